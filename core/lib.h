@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/pin_decoding.h"
+#include "core/platform.h"
+#include "core/shared_block.h"
+#include "core/text_field.h"
+#include "crypto/rijndael.h"
+
+namespace corvane {
+
+struct Services {
+  SharedBlockStorage& blockStorage;
+  HostProcess& host;
+  Clock& clock;
+};
+
+// The one object that holds the whole state: every property a page sets or reads, the hidden
+// fields of the operations, and the values that are one per process (there is one object per
+// process, so they live here too). Operations live beside it in their subsystems.
+class lib {
+ public:
+  explicit lib(Services services);
+  virtual ~lib() = default;
+  lib(const lib&) = delete;
+  lib& operator=(const lib&) = delete;
+
+  Services platform;
+  SharedBlock block;
+
+  // Properties with plain storage.
+  std::int32_t iNoR = 0;
+  std::array<TextField, 10> caReader;
+  std::int32_t ulProtocol = 0;
+  std::int32_t ulState = 0;
+  std::int32_t ulLen = 0;
+  TextField baATR;
+  std::array<TextField, 8> account;
+  std::array<TextField, 8> importaccount;
+  TextField issueNo, Remark;
+  std::int16_t bPq = 0;
+  TextField baBuf, FdId, FdChkCode, Account, ICC, TACLen, TAC, PCode, DateTime, AgencyNo;
+  std::int32_t uiSW12 = 0;
+  TextField PaymentType, CancelNo;
+  std::int32_t CheckPINLength = 1;
+  std::int32_t CheckPINType = 1;
+  std::int32_t dwAttrId = 0;
+  TextField pbAttr;
+  std::int32_t pcbAttrLen = 0;
+  TextField InquiryTxnID, WorkInquiryTxnID, WorkInquiryTxnID3, TransferTxnID;
+  std::array<TextField, 10> tradeLog;
+  TextField exportName, importName, newPinPadReader, versionID;
+  TextField ConfirmName, ConfirmData, taxType, paymentDesc, deadLine, inspectOrg, InvoiceNo;
+  TextField noPullPlugReader, Currency, VMTmoney, bankCodeNames, initInfos, comboIndex, ID;
+
+  // Properties whose writes do more than store; see the Put operations.
+  TextField baReaderName, Pin, money, AcceptNo, ImprtAccnt, OptionData1, MerchantID;
+  std::int32_t iDisConnectType = 0;
+  std::int32_t iResetType = 0;
+  std::int32_t curAccntIndex = 0;
+  std::int32_t tokenKey = 0;
+
+  // Hidden fields.
+  bool siteAllowed = false;
+  std::uint32_t dwShareMode = 2;
+  std::uint32_t dwPreferredProtocols = 0;
+  bool importAccountChosen = false;
+  std::string moneyDisplay;
+  std::uint32_t pinLength = 0;
+  PinFault pinFault = PinFault::None;
+  TextField TaxTxnID, DonateTxnID, CHTPAYTxnID, FIXDEPTxnID, VMTTxnID, SubVMTTxnID;
+  std::string pinPadReaderList;
+  CRijndael cipher;
+
+  // One value per process.
+  TextField selectedReaderName;
+  bool pinPadFlag = false;
+  bool noPullPlugFlag = false;
+  bool pinPermit = false;
+  bool hostIsInternetExplorer = false;
+  bool ownState = true;
+  std::string lastCheckCode;
+  std::string tokenKeyText;
+  std::string curAccntIndexText;
+  std::string loginRecord1, loginRecord2;
+
+  // Property writes and reads with behaviour beyond storage. Text writes whose ANSI form is longer
+  // than kMaxTextBytes are ignored; PutText reports whether the write was taken.
+  static constexpr std::size_t kMaxTextBytes = 2500;
+  bool PutText(TextField& field, const std::u16string& text);
+  void PutBaReaderName(const std::u16string& text);
+  const TextField& GetBaReaderName() const;
+  void PutPin(const std::u16string& text);
+  void PutMoney(const std::u16string& text);
+  void PutAcceptNo(const std::u16string& text);
+  void PutImprtAccnt(const std::u16string& text);
+  std::u16string GetImprtAccnt() const;
+  void PutOptionData1(const std::u16string& text);
+  void PutMerchantID(const std::u16string& text);
+  void PutNewPinPadReader(const std::u16string& text);
+  void PutIDisConnectType(std::int32_t value);
+  void PutIResetType(std::int32_t value);
+  void PutCurAccntIndex(std::int32_t value);
+  void PutTokenKey(std::int32_t value);
+  bool IsPinPadReader();
+  bool IsPullPlugReader();
+};
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+#include "core/shared_block.h"
+
+#include <cstring>
+
+namespace corvane {
+
+std::string SharedBlock::ReadText(BlockSlot where) const {
+  const std::uint8_t* block = storage_.Map();
+  if (block == nullptr) return {};
+  const char* text = reinterpret_cast<const char*>(block + where.offset);
+  return std::string(text, strnlen(text, where.size));
+}
+
+void SharedBlock::WriteText(BlockSlot where, std::string_view ansi) {
+  std::uint8_t* block = storage_.Map();
+  if (block == nullptr) return;
+  const std::size_t length = ansi.size() < where.size ? ansi.size() : where.size - 1;
+  std::memcpy(block + where.offset, ansi.data(), length);
+  block[where.offset + length] = 0;
+}
+
+bool SharedBlock::ReadFlag(BlockSlot where) const {
+  const std::uint8_t* block = storage_.Map();
+  return block != nullptr && block[where.offset] == 'Y' && block[where.offset + 1] == 0;
+}
+
+void SharedBlock::WriteFlag(BlockSlot where, bool set) { WriteText(where, set ? "Y" : "N"); }
+
+std::uint32_t SharedBlock::ReadCardHandle() const {
+  const std::uint8_t* block = storage_.Map();
+  if (block == nullptr) return 0;
+  const std::uint8_t* b = block + slot::kCardHandle.offset;
+  return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+}
+
+void SharedBlock::WriteCardHandle(std::uint32_t handle) {
+  std::uint8_t* block = storage_.Map();
+  if (block == nullptr) return;
+  std::uint8_t* b = block + slot::kCardHandle.offset;
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(handle >> (8 * i));
+}
+
+}  // namespace corvane

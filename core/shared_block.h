@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+inline constexpr std::size_t kSharedBlockSize = 1684;
+
+// Where the block lives. Map gives the block's 1684 bytes, zero-filled when it came into being, or
+// nullptr when it can be neither opened nor created (reads then see zeros, writes are lost).
+class SharedBlockStorage {
+ public:
+  virtual ~SharedBlockStorage() = default;
+  virtual std::uint8_t* Map() = 0;
+};
+
+struct BlockSlot {
+  std::size_t offset;
+  std::size_t size;
+};
+
+// The layout every process of the system agrees on.
+namespace slot {
+inline constexpr BlockSlot kCardHandle{4, 4};
+inline constexpr BlockSlot kKeptPin{8, 50};
+inline constexpr BlockSlot kReaderName{58, 266};
+inline constexpr BlockSlot kPinVerifiedMark{324, 10};
+inline constexpr BlockSlot kImprtAccnt{334, 200};
+inline constexpr BlockSlot kImportChosen{534, 20};
+inline constexpr BlockSlot kTokenKey{554, 50};
+inline constexpr BlockSlot kLoginRecord1{604, 255};
+inline constexpr BlockSlot kLoginRecord2{859, 255};
+inline constexpr BlockSlot kCurAccntIndex{1114, 255};
+inline constexpr BlockSlot kOptionData1{1369, 255};
+inline constexpr BlockSlot kNoPullPlug{1624, 20};
+inline constexpr BlockSlot kPinPad{1644, 20};
+inline constexpr BlockSlot kSite{1664, 20};
+}  // namespace slot
+
+class SharedBlock {
+ public:
+  explicit SharedBlock(SharedBlockStorage& storage) : storage_(storage) {}
+
+  // Text slots hold NUL-terminated ANSI strings. A value too long for its slot is cut so that it and
+  // its NUL fit; the bytes after the NUL are left as they were.
+  std::string ReadText(BlockSlot where) const;
+  void WriteText(BlockSlot where, std::string_view ansi);
+
+  // Flag slots hold "Y" or "N"; only exactly "Y" counts as set.
+  bool ReadFlag(BlockSlot where) const;
+  void WriteFlag(BlockSlot where, bool set);
+
+  std::uint32_t ReadCardHandle() const;
+  void WriteCardHandle(std::uint32_t handle);
+
+ private:
+  SharedBlockStorage& storage_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+#include "core/site_check.h"
+
+#include <cctype>
+#include <optional>
+
+#include "build_settings.h"
+#include "core/lib.h"
+
+namespace corvane {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// scheme "://" [user-info "@"] host [":" port] [path, query or fragment]
+std::optional<std::string_view> HostOf(std::string_view address) {
+  const auto schemeEnd = address.find("://");
+  if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
+  for (char c : address.substr(0, schemeEnd))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
+
+  std::string_view authority = address.substr(schemeEnd + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#\\"));
+  const auto at = authority.rfind('@');
+  if (at != std::string_view::npos) authority = authority.substr(at + 1);
+  if (!authority.empty() && authority.front() == '[') return std::nullopt;  // an address literal names no domain
+
+  const auto colon = authority.find(':');
+  std::string_view host = authority.substr(0, colon);
+  if (colon != std::string_view::npos && !AllDigits(authority.substr(colon + 1))) return std::nullopt;
+  if (host.empty()) return std::nullopt;
+  for (char c : host)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') return std::nullopt;
+  return host;
+}
+
+}  // namespace
+
+bool HostMatchesDomain(std::string_view address, std::string_view domain) {
+  if (address.size() > kMaxPageAddress || domain.empty()) return false;
+  const auto host = HostOf(address);
+  if (!host) return false;
+  if (EqualsIgnoringCase(*host, domain)) return true;
+  return host->size() > domain.size() + 1 && (*host)[host->size() - domain.size() - 1] == '.' &&
+         EqualsIgnoringCase(host->substr(host->size() - domain.size()), domain);
+}
+
+bool PageSiteAllowed(std::string_view address) {
+  const bool first = HostMatchesDomain(address, settings::kSiteDomain1);
+  const bool second = HostMatchesDomain(address, settings::kSiteDomain2);
+  return first || second;
+}
+
+void RecordSiteDecision(lib& core, bool allowed) {
+  core.block.WriteFlag(slot::kSite, allowed);
+  core.siteAllowed = allowed;
+}
+
+}  // namespace corvane

@@ -1,0 +1,116 @@
+#include "core/text_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+constexpr char kAnsi[] = "CP950";
+constexpr char kUtf16[] = "UTF-16LE";
+constexpr char kUtf8[] = "UTF-8";
+
+// One iconv descriptor per direction and thread, opened on first use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  }
+  ~Converter() { iconv_close(handle_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts all of input; an input unit that cannot be converted is skipped (unitSize bytes) and
+  // replaced by `replacement` in the output.
+  std::string Run(const char* input, std::size_t length, std::size_t unitSize, std::string_view replacement) {
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    std::string result;
+    std::vector<char> buffer(length * 4 + 16);
+    char* in = const_cast<char*>(input);
+    std::size_t inLeft = length;
+    while (inLeft > 0) {
+      char* out = buffer.data();
+      std::size_t outLeft = buffer.size();
+      std::size_t rc = iconv(handle_, &in, &inLeft, &out, &outLeft);
+      result.append(buffer.data(), buffer.size() - outLeft);
+      if (rc != static_cast<std::size_t>(-1)) continue;
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (a truncated sequence at the end): drop one unit and mark the loss.
+      const std::size_t skip = inLeft < unitSize ? inLeft : unitSize;
+      in += skip;
+      inLeft -= skip;
+      result.append(replacement);
+      iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    }
+    char* out = buffer.data();
+    std::size_t outLeft = buffer.size();
+    iconv(handle_, nullptr, nullptr, &out, &outLeft);
+    result.append(buffer.data(), buffer.size() - outLeft);
+    return result;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+Converter& Get(const char* to, const char* from) {
+  if (to == kAnsi) {
+    thread_local Converter toAnsi(kAnsi, kUtf16);
+    return toAnsi;
+  }
+  if (to == kUtf8) {
+    thread_local Converter toUtf8(kUtf8, kUtf16);
+    return toUtf8;
+  }
+  if (from == kAnsi) {
+    thread_local Converter fromAnsi(kUtf16, kAnsi);
+    return fromAnsi;
+  }
+  thread_local Converter fromUtf8(kUtf16, kUtf8);
+  return fromUtf8;
+}
+
+constexpr char kUtf16Replacement[] = {'\xFD', '\xFF'};
+
+std::u16string ToU16(const std::string& bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  return text;
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  return ToU16(Get(kUtf16, kUtf8).Run(utf8.data(), utf8.size(), 1, {kUtf16Replacement, 2}));
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  return Get(kUtf8, kUtf16).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "\xEF\xBF\xBD");
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  return Get(kAnsi, kUtf16).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "?");
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  return ToU16(Get(kUtf16, kAnsi).Run(ansi.data(), ansi.size(), 1, {kUtf16Replacement, 2}));
+}
+
+std::string_view CutAnsi(std::string_view ansi, std::size_t maxBytes) {
+  std::size_t end = 0;
+  while (end < ansi.size()) {
+    const auto lead = static_cast<unsigned char>(ansi[end]);
+    const std::size_t width = (lead >= 0x81 && lead <= 0xFE && end + 1 < ansi.size()) ? 2 : 1;
+    if (end + width > maxBytes) break;
+    end += width;
+  }
+  return ansi.substr(0, end);
+}
+
+std::u16string AsciiToUtf16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+}  // namespace corvane

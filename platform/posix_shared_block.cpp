@@ -1,0 +1,79 @@
+#include "platform/posix_shared_block.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace corvane {
+namespace {
+
+constexpr int kAttempts = 5;
+
+}  // namespace
+
+PosixSharedBlock::PosixSharedBlock(std::string name) : name_(std::move(name)) {}
+
+std::string PosixSharedBlock::PerUserName() { return "/FileMap" + std::to_string(geteuid()); }
+
+PosixSharedBlock::~PosixSharedBlock() {
+  if (view_ != nullptr) munmap(view_, kSharedBlockSize);
+  if (fd_ < 0) return;
+  // The last one out takes the block, and the kept PIN in it, away.
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0 && StillNamed()) shm_unlink(name_.c_str());
+  close(fd_);
+}
+
+std::uint8_t* PosixSharedBlock::Map() {
+  for (int attempt = 0; view_ == nullptr && attempt < kAttempts; ++attempt) {
+    if (Open() != Outcome::kRetry) break;
+  }
+  return view_;
+}
+
+// Does our descriptor still belong to the object under our name? A departing process may have
+// removed the name between our open and our lock.
+bool PosixSharedBlock::StillNamed() const {
+  const int named = shm_open(name_.c_str(), O_RDWR, 0);
+  if (named < 0) return false;
+  struct stat ours {}, theirs {};
+  const bool same = fstat(fd_, &ours) == 0 && fstat(named, &theirs) == 0 && ours.st_ino == theirs.st_ino &&
+                    ours.st_dev == theirs.st_dev;
+  close(named);
+  return same;
+}
+
+PosixSharedBlock::Outcome PosixSharedBlock::Fail(Outcome outcome) {
+  close(fd_);
+  fd_ = -1;
+  return outcome;
+}
+
+PosixSharedBlock::Outcome PosixSharedBlock::Open() {
+  const mode_t previousMask = umask(0);
+  fd_ = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  umask(previousMask);
+  if (fd_ < 0) return Outcome::kUnavailable;
+
+  struct stat info {};
+  const bool ours = fstat(fd_, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+  if (!ours) return Fail(Outcome::kUnavailable);  // someone else's object under our name: no PIN goes there
+
+  // Nobody holds the block: whatever is in it was left by processes that have ended.
+  const bool alone = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  if (alone && ftruncate(fd_, 0) != 0) return Fail(Outcome::kUnavailable);
+  if (flock(fd_, LOCK_SH) != 0 || !StillNamed()) return Fail(Outcome::kRetry);
+  if (fstat(fd_, &info) != 0) return Fail(Outcome::kUnavailable);
+  if (info.st_size < static_cast<off_t>(kSharedBlockSize) && ftruncate(fd_, kSharedBlockSize) != 0)
+    return Fail(Outcome::kUnavailable);
+
+  void* view = mmap(nullptr, kSharedBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (view == MAP_FAILED) return Fail(Outcome::kUnavailable);
+  view_ = static_cast<std::uint8_t*>(view);
+  return Outcome::kMapped;
+}
+
+}  // namespace corvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "core/shared_block.h"
+
+namespace corvane {
+
+// The block as a POSIX shared-memory object, readable and writable by its owner only. Every process
+// that maps it holds a shared lock on it; content left behind by processes that have all gone is
+// wiped when the next one opens it, and the last process to leave removes the object.
+class PosixSharedBlock : public SharedBlockStorage {
+ public:
+  explicit PosixSharedBlock(std::string name);
+  ~PosixSharedBlock() override;
+  PosixSharedBlock(const PosixSharedBlock&) = delete;
+  PosixSharedBlock& operator=(const PosixSharedBlock&) = delete;
+
+  std::uint8_t* Map() override;
+
+  // The name every process of one user shares: "/FileMap" followed by the user id.
+  static std::string PerUserName();
+
+ private:
+  enum class Outcome { kMapped, kUnavailable, kRetry };
+  Outcome Open();
+  Outcome Fail(Outcome outcome);
+  bool StillNamed() const;
+
+  std::string name_;
+  int fd_ = -1;
+  std::uint8_t* view_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,54 @@
+// Loads the module by path and drives it through MainFun, one command per line.
+#include <dlfcn.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "tools/host/host_session.h"
+
+int main(int argc, char** argv) {
+  corvane::SessionOptions options;
+  const char* modulePath = nullptr;
+  const char* scriptPath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--raw") == 0) {
+      options.raw = true;
+    } else if (std::strcmp(argv[i], "--echo") == 0) {
+      options.echo = true;
+    } else if (modulePath == nullptr) {
+      modulePath = argv[i];
+    } else {
+      scriptPath = argv[i];
+    }
+  }
+  if (modulePath == nullptr) {
+    std::cerr << "usage: nphost [--raw] [--echo] MODULE.so [COMMAND_FILE]\n"
+                 "  commands, one per line: set NAME VALUE | get NAME | mth NAME [PAGE_URL]\n";
+    return 2;
+  }
+
+  void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    std::cerr << "cannot load " << modulePath << ": " << dlerror() << "\n";
+    return 1;
+  }
+  auto mainFun = reinterpret_cast<corvane::MainFunction>(dlsym(module, "MainFun"));
+  if (mainFun == nullptr) {
+    std::cerr << modulePath << " has no MainFun\n";
+    return 1;
+  }
+
+  int bad = 0;
+  if (scriptPath != nullptr) {
+    std::ifstream script(scriptPath);
+    if (!script) {
+      std::cerr << "cannot read " << scriptPath << "\n";
+      return 1;
+    }
+    bad = corvane::RunSession(script, std::cout, mainFun, options);
+  } else {
+    bad = corvane::RunSession(std::cin, std::cout, mainFun, options);
+  }
+  return bad == 0 ? 0 : 1;
+}
