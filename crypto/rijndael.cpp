@@ -24,12 +24,6 @@ std::uint32_t SubWord(std::uint32_t word) {
          (std::uint32_t{kSbox[Byte(word, 2)]} << 8) | kSbox[Byte(word, 3)];
 }
 
-struct ShiftOffsets {
-  int s1, s2, s3;
-};
-
-ShiftOffsets OffsetsFor(int columns) { return columns == 8 ? ShiftOffsets{1, 3, 4} : ShiftOffsets{1, 2, 3}; }
-
 }  // namespace
 
 void CRijndael::MakeKey(const char* key, const char* chain, int keyLength, int blockSize) {
@@ -63,30 +57,50 @@ void CRijndael::MakeKey(const char* key, const char* chain, int keyLength, int b
   keySet_ = true;
 }
 
-void CRijndael::EncryptBlock(const char* in, char* result) {
-  if (!keySet_) throw std::runtime_error("Object not Initialized");
-  const int columns = blockSize_ / 4;
-  const ShiftOffsets shift = OffsetsFor(columns);
-  std::uint32_t state[kMaxColumns];
-  std::uint32_t next[kMaxColumns];
-  for (int c = 0; c < columns; ++c) state[c] = LoadBigEndian(in + 4 * c) ^ encryptKeys_[0][c];
+namespace {
 
-  for (int round = 1; round < rounds_; ++round) {
+// One block of `columns` columns; the shift offsets are constants so that the rounds unroll.
+template <int columns>
+void EncipherColumns(const std::uint32_t (*keys)[8], int rounds, const char* in, char* result) {
+  constexpr int s1 = 1, s2 = columns == 8 ? 3 : 2, s3 = columns == 8 ? 4 : 3;
+  std::uint32_t state[columns];
+  std::uint32_t next[columns];
+  for (int c = 0; c < columns; ++c) state[c] = LoadBigEndian(in + 4 * c) ^ keys[0][c];
+
+  for (int round = 1; round < rounds; ++round) {
+#pragma GCC unroll 8
     for (int c = 0; c < columns; ++c) {
-      next[c] = rijndael::kT0[Byte(state[c], 0)] ^ rijndael::kT1[Byte(state[(c + shift.s1) % columns], 1)] ^
-                rijndael::kT2[Byte(state[(c + shift.s2) % columns], 2)] ^
-                rijndael::kT3[Byte(state[(c + shift.s3) % columns], 3)] ^ encryptKeys_[round][c];
+      next[c] = rijndael::kT0[Byte(state[c], 0)] ^ rijndael::kT1[Byte(state[(c + s1) % columns], 1)] ^
+                rijndael::kT2[Byte(state[(c + s2) % columns], 2)] ^ rijndael::kT3[Byte(state[(c + s3) % columns], 3)] ^
+                keys[round][c];
     }
-    std::memcpy(state, next, sizeof(std::uint32_t) * static_cast<std::size_t>(columns));
+    std::memcpy(state, next, sizeof state);
   }
 
   auto out = reinterpret_cast<unsigned char*>(result);
   for (int c = 0; c < columns; ++c) {
-    const std::uint32_t key = encryptKeys_[rounds_][c];
+    const std::uint32_t key = keys[rounds][c];
     out[4 * c + 0] = static_cast<unsigned char>(kSbox[Byte(state[c], 0)] ^ Byte(key, 0));
-    out[4 * c + 1] = static_cast<unsigned char>(kSbox[Byte(state[(c + shift.s1) % columns], 1)] ^ Byte(key, 1));
-    out[4 * c + 2] = static_cast<unsigned char>(kSbox[Byte(state[(c + shift.s2) % columns], 2)] ^ Byte(key, 2));
-    out[4 * c + 3] = static_cast<unsigned char>(kSbox[Byte(state[(c + shift.s3) % columns], 3)] ^ Byte(key, 3));
+    out[4 * c + 1] = static_cast<unsigned char>(kSbox[Byte(state[(c + s1) % columns], 1)] ^ Byte(key, 1));
+    out[4 * c + 2] = static_cast<unsigned char>(kSbox[Byte(state[(c + s2) % columns], 2)] ^ Byte(key, 2));
+    out[4 * c + 3] = static_cast<unsigned char>(kSbox[Byte(state[(c + s3) % columns], 3)] ^ Byte(key, 3));
+  }
+}
+
+}  // namespace
+
+void CRijndael::EncryptBlock(const char* in, char* result) {
+  if (!keySet_) throw std::runtime_error("Object not Initialized");
+  switch (blockSize_) {
+    case 16:
+      EncipherColumns<4>(encryptKeys_, rounds_, in, result);
+      break;
+    case 24:
+      EncipherColumns<6>(encryptKeys_, rounds_, in, result);
+      break;
+    default:
+      EncipherColumns<8>(encryptKeys_, rounds_, in, result);
+      break;
   }
 }
 

@@ -1,0 +1,70 @@
+// The shipped module, loaded the way a host loads it.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix_shared_block.h"
+#include "tests/support/peer_process.h"
+
+namespace corvane::testing {
+namespace {
+
+bool UserBlockExists() {
+  const int fd = shm_open(PosixSharedBlock::PerUserName().c_str(), O_RDONLY, 0);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+TEST(Module, HostProgramDrivesItThroughMainFun) {
+  PeerProcess host({NPHOST_PATH, MODULE_PATH});
+  EXPECT_EQ(host.Ask("get versionID"), "1,0,0,2");
+  EXPECT_EQ(host.Ask("set Remark 轉帳%20成功"), "0");
+  EXPECT_EQ(host.Ask("get Remark"), "轉帳 成功") << "CP950 inside, UTF-8 at the terminal";
+  EXPECT_EQ(host.Ask("set money 00000001234500"), "0");
+  EXPECT_EQ(host.Ask("get money"), "00000001234500");
+  EXPECT_EQ(host.Ask("set tokenKey 123456"), "0");
+  EXPECT_EQ(host.Ask("set Pin EDCF"), "0");
+  EXPECT_EQ(host.Ask("get Pin"), "****************");
+  EXPECT_EQ(host.Ask("mth ConnectCard https://evil.example/?corvane.example"), "1016");
+  EXPECT_EQ(host.Ask("get NotAProperty"), "0");
+  EXPECT_TRUE(UserBlockExists());
+  EXPECT_EQ(host.Finish(), 0);
+  EXPECT_FALSE(UserBlockExists()) << "the last process took the block with it";
+}
+
+TEST(Module, RawAnswersAreTheModulesCp950Bytes) {
+  PeerProcess host({NPHOST_PATH, "--raw", MODULE_PATH});
+  host.Ask("set Remark 中");
+  EXPECT_EQ(host.Ask("get Remark"), "\xA4\xA4");
+}
+
+TEST(Module, ExportsOnlyMainFunAndSurvivesBadArguments) {
+  void* module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  using MainFunction = std::int32_t (*)(char**, std::int32_t, char*, std::uint32_t*);
+  auto mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"));
+  ASSERT_NE(mainFun, nullptr);
+  EXPECT_EQ(dlsym(module, "_ZN7corvane3libC1ENS_8ServicesE"), nullptr) << "internals stay hidden";
+
+  char out[1096] = "untouched";
+  std::uint32_t length = 0;
+  EXPECT_EQ(mainFun(nullptr, 3, out, &length), 0);
+  char get[] = "get";
+  char* onlySelector[] = {get, nullptr};
+  EXPECT_EQ(mainFun(onlySelector, 1, out, &length), 0);
+  EXPECT_STREQ(out, "untouched");
+  char name[] = "versionID";
+  char* argv[] = {get, name};
+  EXPECT_EQ(mainFun(argv, 2, nullptr, &length), 0);
+  EXPECT_EQ(mainFun(argv, 2, out, nullptr), 0);
+  EXPECT_STREQ(out, "1,0,0,2");
+  dlclose(module);
+}
+
+}  // namespace
+}  // namespace corvane::testing
