@@ -4,6 +4,7 @@
 #include "core/command_entry.h"
 #include "core/lib.h"
 #include "platform/linux_process.h"
+#include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
 
 namespace {
@@ -15,9 +16,10 @@ using namespace corvane;
 PosixSharedBlock blockStorage(PosixSharedBlock::PerUserName());
 LinuxHostProcess hostProcess;
 SteadyClock steadyClock;
+PcscLite pcscLite;
 
 // Created while the module loads and never destroyed.
-lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock});
+lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite});
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "card/reader_connection.h"
 #include "core/command_values.h"
 #include "core/lib.h"
 #include "core/method_table.h"
@@ -26,7 +27,7 @@ std::int32_t ConnectCardFromPage(lib& core, const char* const* argv, std::int32_
   const char* address = argc >= 3 ? argv[argc - 1] : nullptr;
   const bool allowed = address != nullptr && PageSiteAllowed(address);
   RecordSiteDecision(core, allowed);
-  return allowed ? 0 : kSiteRefused;
+  return allowed ? ConnectToCard(core) : kSiteRefused;
 }
 
 void CallMethod(lib& core, const char* const* argv, std::int32_t argc, char* out, std::uint32_t* outLen) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "core/host_check.h"
 #include "core/money.h"
 #include "core/text_codec.h"
 
@@ -143,6 +144,9 @@ bool lib::IsPinPadReader() {
   return pinPadFlag;
 }
 
-bool lib::IsPullPlugReader() { return !noPullPlugFlag; }
+bool lib::IsPullPlugReader() {
+  if (!ownState) RunHostCheck(*this, HostCheckMode::kVerifyKeptPin);
+  return !noPullPlugFlag;
+}
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "card/pcsc.h"
 #include "core/pin_decoding.h"
 #include "core/platform.h"
 #include "core/shared_block.h"
@@ -16,6 +17,7 @@ struct Services {
   SharedBlockStorage& blockStorage;
   HostProcess& host;
   Clock& clock;
+  Pcsc& pcsc;
 };
 
 // The one object that holds the whole state: every property a page sets or reads, the hidden
@@ -75,7 +77,15 @@ class lib {
   std::string pinPadReaderList;
   CRijndael cipher;
 
+  // The card exchange: the last response (data, then SW1 SW2) and how many bytes it holds.
+  static constexpr std::uint32_t kResponseSize = 272;
+  std::uint8_t response[kResponseSize] = {};
+  std::uint32_t receivedLength = 0;
+  ReaderState readerState;
+
   // One value per process.
+  PcscHandle context = 0;
+  PcscHandle card = 0;
   TextField selectedReaderName;
   bool pinPadFlag = false;
   bool noPullPlugFlag = false;

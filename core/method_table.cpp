@@ -2,10 +2,29 @@
 
 #include <unordered_map>
 
+#include "card/account_lists.h"
+#include "card/pin_operations.h"
+#include "card/reader_connection.h"
+#include "card/trade_log.h"
+
 namespace corvane {
 
 Method FindMethod(std::string_view name) {
-  static const std::unordered_map<std::string_view, Method> methods = {};
+  static const std::unordered_map<std::string_view, Method> methods = {
+      {"ConnectReader", ConnectReader},
+      {"ListReaders", ListReaders},
+      {"DisConnectReader", DisConnectReader},
+      {"DisConnectCard", DisConnectCard},
+      {"GetCardStatus", GetCardStatus},
+      {"FiscListAccounts", FiscListAccounts},
+      {"FiscListImportAccounts", FiscListImportAccounts},
+      {"VerifyPIN", VerifyPIN},
+      {"ChangePIN", ChangePIN},
+      {"CheckCardInsert", CheckCardInsert},
+      {"GetReaderStatus", GetReaderStatus},
+      {"ReConnectCard", ReConnectCard},
+      {"FiscListTradeLog", FiscListTradeLog},
+  };
   const auto found = methods.find(name);
   return found == methods.end() ? nullptr : found->second;
 }

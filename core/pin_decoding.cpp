@@ -66,4 +66,10 @@ DecodedPin DecodePinInput(std::string_view ansi, std::int32_t key) {
   return result;
 }
 
+bool IsPinBlock(std::string_view block) {
+  if (block.size() != kPinBlockLength) return false;
+  const auto filler = block.find_first_not_of("0123456789");
+  return filler == std::string_view::npos || block.find_first_not_of('F', filler) == std::string_view::npos;
+}
+
 }  // namespace corvane

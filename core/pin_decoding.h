@@ -25,4 +25,7 @@ inline constexpr std::size_t kPinBlockLength = 16;
 // block must never reach the card.
 DecodedPin DecodePinInput(std::string_view ansi, std::int32_t key);
 
+// 16 characters: digits, then "F" to the end (all "F" asks a PIN-pad reader for the PIN).
+bool IsPinBlock(std::string_view block);
+
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "core/command_entry.h"
 #include "core/lib.h"
 #include "platform/linux_process.h"
+#include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
 #include "tools/host/host_session.h"
 
@@ -15,6 +16,7 @@ namespace {
 std::unique_ptr<corvane::PosixSharedBlock> storage;
 corvane::LinuxHostProcess hostProcess;
 corvane::SteadyClock steadyClock;
+corvane::PcscLite pcscLite;
 std::unique_ptr<corvane::lib> core;
 
 std::int32_t LocalMainFun(char** argv, std::int32_t argc, char* out, std::uint32_t* outLen) {
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   storage = std::make_unique<corvane::PosixSharedBlock>(argv[1]);
-  core = std::make_unique<corvane::lib>(corvane::Services{*storage, hostProcess, steadyClock});
+  core = std::make_unique<corvane::lib>(corvane::Services{*storage, hostProcess, steadyClock, pcscLite});
   const int bad = corvane::RunSession(std::cin, std::cout, LocalMainFun, {});
   core.reset();
   storage.reset();

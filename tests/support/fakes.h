@@ -7,6 +7,7 @@
 #include "core/lib.h"
 #include "core/platform.h"
 #include "core/shared_block.h"
+#include "tests/support/sim_pcsc.h"
 
 namespace corvane::testing {
 
@@ -43,7 +44,8 @@ struct CoreOnFakes {
   FakeBlockStorage storage;
   FakeHostProcess host;
   FakeClock clock;
-  lib core{Services{storage, host, clock}};
+  SimPcsc pcsc;
+  lib core{Services{storage, host, clock, pcsc}};
 };
 
 }  // namespace corvane::testing

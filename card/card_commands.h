@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "card/apdu.h"
+
+namespace corvane {
+
+class lib;
+
+// The one primitive that sends a card command. Afterwards the response buffer, the received length
+// and uiSW12 describe the answer; the result is the PC/SC result (0 for a completed exchange).
+std::int32_t TransmitApdu(lib& core, const Apdu& command);
+
+bool ResponseHasData(const lib& core);       // more than the status word came back
+bool ResponseIsSuccess(const lib& core);     // the first two bytes are 90 00
+std::string ResponseText(const lib& core, std::size_t offset, std::size_t count);  // up to a NUL
+std::string ResponseHex(const lib& core, std::size_t offset, std::size_t count);
+
+// Selects the card application after a connection; a fresh card state begins when it is there.
+std::int32_t SelectFiscApplication(lib& core);
+
+// One record of a file, without its first two bytes and with the status bytes, as hexadecimal text;
+// "N/A" when the exchange failed, empty for a status word alone.
+std::string ReadRecordHex(lib& core, std::string_view file, int record);
+
+// Runs an attempt again after reconnecting to the card, as long as its file selection answered a
+// positive result, for at most kMaxReconnectRounds reconnections; the PIN permit survives them.
+struct Attempt {
+  std::int32_t result;
+  bool selectionPositive;
+};
+inline constexpr int kMaxReconnectRounds = 3;
+std::int32_t RunWithReconnect(lib& core, const std::function<Attempt()>& attempt);
+
+}  // namespace corvane

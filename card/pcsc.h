@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+using PcscHandle = std::int64_t;
+
+// PC/SC constants the module uses.
+namespace pcsc {
+inline constexpr std::uint32_t kScopeUser = 0;
+inline constexpr std::uint32_t kShareExclusive = 1;
+inline constexpr std::uint32_t kShareShared = 2;
+inline constexpr std::uint32_t kProtocolT1 = 2;
+inline constexpr std::uint32_t kStateUnaware = 0;
+inline constexpr std::uint32_t kStatePresent = 0x20;
+inline constexpr std::size_t kMaxAtr = 36;
+}  // namespace pcsc
+
+struct ReaderState {
+  std::string reader;
+  std::uint32_t currentState = 0;
+  std::uint32_t eventState = 0;
+  std::uint32_t atrLength = 0;
+  std::uint8_t atr[pcsc::kMaxAtr] = {};
+};
+
+// The PC/SC smart-card service. Every call answers the service's result as a signed 32-bit value
+// (0 success), converted once by the adapter.
+class Pcsc {
+ public:
+  virtual ~Pcsc() = default;
+  virtual std::int32_t EstablishContext(std::uint32_t scope, PcscHandle* context) = 0;
+  virtual std::int32_t ReleaseContext(PcscHandle context) = 0;
+  // The reader names as a multi-string (each name NUL-terminated, an empty name last), at most
+  // maxLength bytes.
+  virtual std::int32_t ListReaders(PcscHandle context, std::size_t maxLength, std::string* names) = 0;
+  virtual std::int32_t Connect(PcscHandle context, const std::string& reader, std::uint32_t shareMode,
+                               std::uint32_t preferredProtocols, PcscHandle* card, std::uint32_t* activeProtocol) = 0;
+  virtual std::int32_t Reconnect(PcscHandle card, std::uint32_t shareMode, std::uint32_t preferredProtocols,
+                                 std::uint32_t initialization, std::uint32_t* activeProtocol) = 0;
+  virtual std::int32_t Disconnect(PcscHandle card, std::uint32_t disposition) = 0;
+  virtual std::int32_t GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) = 0;
+  virtual std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength,
+                                 std::vector<std::uint8_t>* value, std::uint32_t* reportedLength) = 0;
+  virtual std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command,
+                                std::size_t commandLength, std::uint8_t* response, std::uint32_t* responseLength) = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,108 @@
+#include "card/pin_operations.h"
+
+#include "card/account_lists.h"
+#include "card/card_commands.h"
+#include "core/host_check.h"
+#include "core/lib.h"
+#include "core/result_codes.h"
+
+namespace corvane {
+namespace {
+
+constexpr char kPinPadBlock[] = "FFFFFFFFFFFFFFFF";
+constexpr std::uint32_t kMinNewPin = 6;
+constexpr std::uint32_t kMaxNewPin = 12;
+
+std::int32_t Refuse(lib& core, std::int32_t detail) {
+  core.uiSW12 = detail;
+  return kRefused;
+}
+
+std::int32_t RefusalFor(lib& core, PinFault fault) {
+  return Refuse(core, fault == PinFault::TooLong ? kPinLength : kPinNotDigits);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// P2 of VERIFY names the PIN: the page's bPq from 1 to 255. A PIN-pad reader takes any value and
+// falls back to the kept-PIN reference.
+bool PinReference(const lib& core, std::uint8_t* reference) {
+  const auto value = static_cast<std::uint16_t>(core.bPq);
+  if (value >= 1 && value <= 255) {
+    *reference = static_cast<std::uint8_t>(value);
+    return true;
+  }
+  *reference = kKeptPinReference;
+  return core.pinPadFlag;
+}
+
+std::int32_t VerifyWithCard(lib& core) {
+  RunHostCheck(core, HostCheckMode::kNoPinCheck);
+  if (!core.siteAllowed) return Refuse(core, kSiteNotAllowed);
+  std::int32_t ignored = 0;
+  FiscListAccounts(core, ignored);
+
+  std::uint8_t reference = 0;
+  const bool referenceOk = PinReference(core, &reference);
+  if (core.pinPadFlag) {
+    core.baBuf.AssignAnsi(kPinPadBlock);
+  } else {
+    if (core.baBuf.Empty()) return Refuse(core, kEmptyPinInput);
+    if (!referenceOk) return Refuse(core, kZeroPinReference);
+    const DecodedPin decoded = DecodePinInput(core.baBuf.Ansi(), core.tokenKey);
+    if (decoded.fault != PinFault::None) return RefusalFor(core, decoded.fault);
+    core.baBuf.AssignAnsi(decoded.block);
+    core.Pin.AssignAnsi(decoded.block);
+  }
+
+  const std::int32_t result = TransmitApdu(core, Apdu::Verify(reference, core.baBuf.Ansi()));
+  if (result != 0 || !ResponseIsSuccess(core)) {
+    core.Pin.Clear();
+    core.pinPermit = false;
+    return result;
+  }
+  core.Pin = core.baBuf;
+  core.pinFault = PinFault::None;
+  core.pinPermit = true;
+  core.block.WriteText(slot::kKeptPin, core.Pin.Ansi());
+  core.block.WriteText(slot::kPinVerifiedMark, "Y");
+  return result;
+}
+
+std::int32_t ChangeOnCard(lib& core) {
+  RunHostCheck(core, HostCheckMode::kVerifyKeptPin);
+  const std::string& newPin = core.Pin.Ansi();
+  if (core.CheckPINLength == 1 && (core.pinLength < kMinNewPin || core.pinLength > kMaxNewPin))
+    return Refuse(core, kPinLength);
+  if (core.CheckPINType == 1) {
+    for (std::uint32_t i = 0; i < core.pinLength; ++i)
+      if (i >= newPin.size() || !IsDigit(newPin[i])) return Refuse(core, kPinNotDigits);
+  }
+  // Whatever the page's checks say, only a well-formed PIN block is ever written to the card.
+  if (core.pinFault != PinFault::None) return RefusalFor(core, core.pinFault);
+  if (!IsPinBlock(newPin)) return Refuse(core, kPinLength);
+
+  std::int32_t result = TransmitApdu(core, Apdu::SelectFile(card_file::kPin));
+  if (result != 0) return result;
+  result = TransmitApdu(core, Apdu::WriteRecord(newPin));
+  if (result != 0 || !ResponseIsSuccess(core)) return result;
+  // The new PIN is the one to present from now on, here and in other browser processes.
+  core.block.WriteText(slot::kKeptPin, newPin);
+  return 0;
+}
+
+}  // namespace
+
+void VerifyPIN(lib& core, std::int32_t& ret) { ret = VerifyWithCard(core); }
+
+void ChangePIN(lib& core, std::int32_t& ret) { ret = ChangeOnCard(core); }
+
+std::int32_t VerifyKeptPin(lib& core) {
+  if (!IsPinBlock(core.Pin.Ansi())) return Refuse(core, kNoPinPermit);
+  const std::int32_t result = TransmitApdu(core, Apdu::Verify(kKeptPinReference, core.Pin.Ansi()));
+  if (result != 0) return result;
+  if (ResponseIsSuccess(core)) return 0;
+  return Refuse(core, kNoPinPermit);
+}
+
+}  // namespace corvane

@@ -1,0 +1,112 @@
+#include "card/reader_connection.h"
+
+#include "card/card_commands.h"
+#include "core/hex.h"
+#include "core/lib.h"
+#include "core/result_codes.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kReaderListSize = 2048;
+constexpr std::size_t kAttributeSize = 2048;
+constexpr std::uint32_t kStatusTimeoutMs = 100;
+constexpr std::uint32_t kInsertTimeoutMs = 1000;
+
+void PrepareReaderState(lib& core) {
+  core.readerState.reader = core.baReaderName.Ansi();
+  core.readerState.currentState = pcsc::kStateUnaware;
+  core.readerState.eventState = 0;
+}
+
+}  // namespace
+
+void ConnectReader(lib& core, std::int32_t& ret) {
+  ret = core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
+}
+
+void DisConnectReader(lib& core, std::int32_t& ret) { ret = core.platform.pcsc.ReleaseContext(core.context); }
+
+void ListReaders(lib& core, std::int32_t& ret) {
+  std::string names;
+  const std::int32_t result = core.platform.pcsc.ListReaders(core.context, kReaderListSize, &names);
+  if (result != 0) {
+    ret = result;
+    return;
+  }
+  // Every NUL ends a name, the final empty one included, so the slot after the last reader empties.
+  std::int32_t ended = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != '\0') continue;
+    if (ended < 10) core.caReader[static_cast<std::size_t>(ended)].AssignAnsi(names.substr(start, i - start));
+    ++ended;
+    start = i + 1;
+  }
+  core.iNoR = ended - 1;
+}
+
+std::int32_t ConnectToCard(lib& core) {
+  core.dwShareMode = pcsc::kShareExclusive;
+  core.dwPreferredProtocols = pcsc::kProtocolT1;
+  std::uint32_t protocol = 0;
+  const std::int32_t result = core.platform.pcsc.Connect(core.context, core.baReaderName.Ansi(), core.dwShareMode,
+                                                         core.dwPreferredProtocols, &core.card, &protocol);
+  if (result != 0) return result;
+  core.ulProtocol = static_cast<std::int32_t>(protocol);
+  return SelectFiscApplication(core);
+}
+
+void DisConnectCard(lib& core, std::int32_t& ret) {
+  ret = core.platform.pcsc.Disconnect(core.card, static_cast<std::uint32_t>(core.iDisConnectType));
+}
+
+void GetCardStatus(lib& core, std::int32_t& ret) {
+  PrepareReaderState(core);
+  const std::int32_t result = core.platform.pcsc.GetStatusChange(core.context, kStatusTimeoutMs, &core.readerState);
+  if (result != 0) {
+    ret = result;
+    return;
+  }
+  const std::uint32_t atrLength = core.readerState.atrLength < pcsc::kMaxAtr ? core.readerState.atrLength : pcsc::kMaxAtr;
+  core.ulState = static_cast<std::int32_t>(core.readerState.eventState);
+  core.ulLen = static_cast<std::int32_t>(atrLength);
+  core.baATR.AssignAnsi(BytesToHex(core.readerState.atr, atrLength));
+  ret = 0;
+}
+
+void CheckCardInsert(lib& core, std::int32_t& ret) {
+  PrepareReaderState(core);
+  core.platform.pcsc.GetStatusChange(core.context, kInsertTimeoutMs, &core.readerState);
+  ret = (core.readerState.eventState & pcsc::kStatePresent) ? 0 : kCardAbsent;
+  core.readerState.currentState = core.readerState.eventState;
+}
+
+void GetReaderStatus(lib& core, std::int32_t& ret) {
+  std::vector<std::uint8_t> value;
+  std::uint32_t length = 0;
+  ret = core.platform.pcsc.GetAttrib(core.card, static_cast<std::uint32_t>(core.dwAttrId), kAttributeSize, &value, &length);
+  if (ret != 0 || length > value.size()) {
+    core.pbAttr.Clear();
+    core.pcbAttrLen = 0;
+    return;
+  }
+  core.pcbAttrLen = static_cast<std::int32_t>(length);
+  core.pbAttr.AssignAnsi(BytesToHex(value.data(), length));
+}
+
+void ReConnectCard(lib& core, std::int32_t& ret) {
+  core.dwShareMode = pcsc::kShareShared;
+  core.dwPreferredProtocols = pcsc::kProtocolT1;
+  std::uint32_t protocol = static_cast<std::uint32_t>(core.ulProtocol);
+  const std::int32_t result = core.platform.pcsc.Reconnect(
+      core.card, core.dwShareMode, core.dwPreferredProtocols, static_cast<std::uint32_t>(core.iResetType), &protocol);
+  if (result == 0) core.ulProtocol = static_cast<std::int32_t>(protocol);
+  std::int32_t ignored = 0;
+  GetCardStatus(core, ignored);
+  ret = result;
+  core.pinPermit = false;
+  core.Pin.Clear();
+}
+
+}  // namespace corvane

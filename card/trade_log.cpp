@@ -1,0 +1,27 @@
+#include "card/trade_log.h"
+
+#include "card/card_commands.h"
+#include "core/hex.h"
+#include "core/lib.h"
+
+namespace corvane {
+
+void FiscListTradeLog(lib& core, std::int32_t& ret) {
+  const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(card_file::kTradeLog));
+  if (selected != 0) {
+    ret = selected;
+    return;
+  }
+  for (int record = 1; record <= 10; ++record) {
+    const std::int32_t read = TransmitApdu(core, Apdu::ReadRecord(record));
+    if (read != 0) {
+      ret = read;
+      return;
+    }
+    if (ResponseHasData(core))
+      core.tradeLog[static_cast<std::size_t>(record - 1)].AssignAnsi(BytesToHex(core.response, core.receivedLength - 2));
+  }
+  ret = 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,95 @@
+#include "platform/pcsclite_pcsc.h"
+
+#include <winscard.h>
+
+#include <cstring>
+
+namespace corvane {
+namespace {
+
+std::int32_t Result(LONG rv) { return static_cast<std::int32_t>(rv); }
+
+}  // namespace
+
+std::int32_t PcscLite::EstablishContext(std::uint32_t scope, PcscHandle* context) {
+  SCARDCONTEXT handle = 0;
+  const LONG rv = SCardEstablishContext(scope, nullptr, nullptr, &handle);
+  if (rv == SCARD_S_SUCCESS) *context = static_cast<PcscHandle>(handle);
+  return Result(rv);
+}
+
+std::int32_t PcscLite::ReleaseContext(PcscHandle context) {
+  return Result(SCardReleaseContext(static_cast<SCARDCONTEXT>(context)));
+}
+
+std::int32_t PcscLite::ListReaders(PcscHandle context, std::size_t maxLength, std::string* names) {
+  std::string buffer(maxLength, '\0');
+  DWORD length = static_cast<DWORD>(maxLength);
+  const LONG rv = SCardListReaders(static_cast<SCARDCONTEXT>(context), nullptr, buffer.data(), &length);
+  if (rv == SCARD_S_SUCCESS) {
+    buffer.resize(length <= maxLength ? length : maxLength);
+    *names = std::move(buffer);
+  }
+  return Result(rv);
+}
+
+std::int32_t PcscLite::Connect(PcscHandle context, const std::string& reader, std::uint32_t shareMode,
+                               std::uint32_t preferredProtocols, PcscHandle* card, std::uint32_t* activeProtocol) {
+  SCARDHANDLE handle = 0;
+  DWORD protocol = 0;
+  const LONG rv =
+      SCardConnect(static_cast<SCARDCONTEXT>(context), reader.c_str(), shareMode, preferredProtocols, &handle, &protocol);
+  if (rv == SCARD_S_SUCCESS) {
+    *card = static_cast<PcscHandle>(handle);
+    *activeProtocol = static_cast<std::uint32_t>(protocol);
+  }
+  return Result(rv);
+}
+
+std::int32_t PcscLite::Reconnect(PcscHandle card, std::uint32_t shareMode, std::uint32_t preferredProtocols,
+                                 std::uint32_t initialization, std::uint32_t* activeProtocol) {
+  DWORD protocol = 0;
+  const LONG rv =
+      SCardReconnect(static_cast<SCARDHANDLE>(card), shareMode, preferredProtocols, initialization, &protocol);
+  if (rv == SCARD_S_SUCCESS) *activeProtocol = static_cast<std::uint32_t>(protocol);
+  return Result(rv);
+}
+
+std::int32_t PcscLite::Disconnect(PcscHandle card, std::uint32_t disposition) {
+  return Result(SCardDisconnect(static_cast<SCARDHANDLE>(card), disposition));
+}
+
+std::int32_t PcscLite::GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) {
+  SCARD_READERSTATE record{};
+  record.szReader = state->reader.c_str();
+  record.dwCurrentState = state->currentState;
+  const LONG rv = SCardGetStatusChange(static_cast<SCARDCONTEXT>(context), timeoutMs, &record, 1);
+  if (rv == SCARD_S_SUCCESS) {
+    state->eventState = static_cast<std::uint32_t>(record.dwEventState);
+    state->atrLength = static_cast<std::uint32_t>(record.cbAtr);
+    std::memcpy(state->atr, record.rgbAtr, sizeof state->atr < sizeof record.rgbAtr ? sizeof state->atr : sizeof record.rgbAtr);
+  }
+  return Result(rv);
+}
+
+std::int32_t PcscLite::GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength,
+                                 std::vector<std::uint8_t>* value, std::uint32_t* reportedLength) {
+  value->assign(maxLength, 0);
+  DWORD length = static_cast<DWORD>(maxLength);
+  const LONG rv = SCardGetAttrib(static_cast<SCARDHANDLE>(card), attrId, value->data(), &length);
+  *reportedLength = static_cast<std::uint32_t>(length);
+  return Result(rv);
+}
+
+std::int32_t PcscLite::Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command,
+                                std::size_t commandLength, std::uint8_t* response, std::uint32_t* responseLength) {
+  SCARD_IO_REQUEST header{protocol, sizeof(SCARD_IO_REQUEST)};
+  DWORD length = *responseLength;
+  const LONG rv = SCardTransmit(static_cast<SCARDHANDLE>(card), &header, command, static_cast<DWORD>(commandLength),
+                                nullptr, response, &length);
+  // After a failure the buffer means nothing: report no bytes rather than stale ones.
+  *responseLength = rv == SCARD_S_SUCCESS ? static_cast<std::uint32_t>(length) : 0;
+  return Result(rv);
+}
+
+}  // namespace corvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "card/pcsc.h"
+
+namespace corvane {
+
+// The PC/SC interface on pcsc-lite. Each result is turned into the module's signed 32-bit form here.
+class PcscLite : public Pcsc {
+ public:
+  std::int32_t EstablishContext(std::uint32_t scope, PcscHandle* context) override;
+  std::int32_t ReleaseContext(PcscHandle context) override;
+  std::int32_t ListReaders(PcscHandle context, std::size_t maxLength, std::string* names) override;
+  std::int32_t Connect(PcscHandle context, const std::string& reader, std::uint32_t shareMode,
+                       std::uint32_t preferredProtocols, PcscHandle* card, std::uint32_t* activeProtocol) override;
+  std::int32_t Reconnect(PcscHandle card, std::uint32_t shareMode, std::uint32_t preferredProtocols,
+                         std::uint32_t initialization, std::uint32_t* activeProtocol) override;
+  std::int32_t Disconnect(PcscHandle card, std::uint32_t disposition) override;
+  std::int32_t GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) override;
+  std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength, std::vector<std::uint8_t>* value,
+                         std::uint32_t* reportedLength) override;
+  std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
+                        std::uint8_t* response, std::uint32_t* responseLength) override;
+};
+
+}  // namespace corvane

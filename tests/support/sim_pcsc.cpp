@@ -1,0 +1,186 @@
+#include "tests/support/sim_pcsc.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane::testing {
+
+SimPcsc::Reader& SimPcsc::AddReader(const std::string& name) {
+  readers_.push_back(Reader{name, nullptr, {}});
+  return readers_.back();
+}
+
+sim::SimCard& SimPcsc::Insert(const std::string& reader, sim::CardProfile profile, bool onPinPad) {
+  Reader* slot = Find(reader);
+  if (slot == nullptr) slot = &AddReader(reader);
+  slot->card = std::make_unique<sim::SimCard>(std::move(profile));
+  slot->card->SetOnPinPad(onPinPad);
+  slot->card->OnUnknownCommand([](const std::vector<std::uint8_t>& command) {
+    ADD_FAILURE() << "the card got a command it does not know, instruction " << int{command[1]};
+  });
+  return *slot->card;
+}
+
+void SimPcsc::Pull(const std::string& reader) {
+  Reader* slot = Find(reader);
+  if (slot == nullptr) return;
+  slot->card.reset();
+  for (auto it = cards_.begin(); it != cards_.end();) it = it->second == reader ? cards_.erase(it) : std::next(it);
+}
+
+SimPcsc::Reader* SimPcsc::Find(const std::string& reader) {
+  for (auto& r : readers_)
+    if (r.name == reader) return &r;
+  return nullptr;
+}
+
+void SimPcsc::FailNext(const std::string& call, std::int32_t result, int count) { failures_[call] = {result, count}; }
+
+int SimPcsc::Calls(const std::string& call) const {
+  const auto found = calls_.find(call);
+  return found == calls_.end() ? 0 : found->second;
+}
+
+std::vector<std::vector<std::uint8_t>> SimPcsc::Sent(const std::string& reader) const {
+  for (const auto& r : readers_)
+    if (r.name == reader && r.card) return r.card->Received();
+  return {};
+}
+
+bool SimPcsc::Injected(const std::string& call, std::int32_t* result) {
+  ++calls_[call];
+  auto found = failures_.find(call);
+  if (found == failures_.end() || found->second.second <= 0) return false;
+  *result = found->second.first;
+  --found->second.second;
+  return true;
+}
+
+SimPcsc::Reader* SimPcsc::ReaderOf(PcscHandle card) {
+  const auto found = cards_.find(card);
+  return found == cards_.end() ? nullptr : Find(found->second);
+}
+
+std::int32_t SimPcsc::EstablishContext(std::uint32_t, PcscHandle* context) {
+  std::int32_t result = 0;
+  if (Injected("EstablishContext", &result)) return result;
+  *context = nextHandle_++;
+  contexts_[*context] = true;
+  return 0;
+}
+
+std::int32_t SimPcsc::ReleaseContext(PcscHandle context) {
+  std::int32_t result = 0;
+  if (Injected("ReleaseContext", &result)) return result;
+  return contexts_.erase(context) ? 0 : pcsc_error::kInvalidHandle;
+}
+
+std::int32_t SimPcsc::ListReaders(PcscHandle context, std::size_t maxLength, std::string* names) {
+  std::int32_t result = 0;
+  if (Injected("ListReaders", &result)) return result;
+  if (!contexts_.count(context)) return pcsc_error::kInvalidHandle;
+  if (readers_.empty()) return pcsc_error::kNoReaders;
+  std::string list;
+  for (const auto& r : readers_) list += r.name + '\0';
+  list += '\0';
+  *names = list.substr(0, maxLength);
+  return 0;
+}
+
+std::int32_t SimPcsc::Connect(PcscHandle context, const std::string& reader, std::uint32_t shareMode, std::uint32_t,
+                              PcscHandle* card, std::uint32_t* activeProtocol) {
+  std::int32_t result = 0;
+  if (Injected("Connect", &result)) return result;
+  if (!contexts_.count(context)) return pcsc_error::kInvalidHandle;
+  Reader* slot = Find(reader);
+  if (slot == nullptr) return pcsc_error::kUnknownReader;
+  if (!slot->card) return pcsc_error::kNoSmartcard;
+  for (const auto& [handle, name] : cards_)
+    if (name == reader) return pcsc_error::kSharingViolation;
+  lastShareMode = shareMode;
+  *card = 0x7A000000 + nextHandle_++;
+  cards_[*card] = reader;
+  *activeProtocol = pcsc::kProtocolT1;
+  return 0;
+}
+
+std::int32_t SimPcsc::Reconnect(PcscHandle card, std::uint32_t shareMode, std::uint32_t, std::uint32_t initialization,
+                                std::uint32_t* activeProtocol) {
+  std::int32_t result = 0;
+  if (Injected("Reconnect", &result)) return result;
+  Reader* slot = ReaderOf(card);
+  if (slot == nullptr) return pcsc_error::kInvalidHandle;
+  lastShareMode = shareMode;
+  lastInitialization = initialization;
+  if (initialization != 0) slot->card->Reset();
+  *activeProtocol = pcsc::kProtocolT1;
+  return 0;
+}
+
+std::int32_t SimPcsc::Disconnect(PcscHandle card, std::uint32_t disposition) {
+  std::int32_t result = 0;
+  if (Injected("Disconnect", &result)) return result;
+  Reader* slot = ReaderOf(card);
+  if (slot == nullptr) return pcsc_error::kInvalidHandle;
+  lastDisposition = disposition;
+  if (disposition != 0) slot->card->Reset();
+  cards_.erase(card);
+  return 0;
+}
+
+std::int32_t SimPcsc::GetStatusChange(PcscHandle context, std::uint32_t, ReaderState* state) {
+  std::int32_t result = 0;
+  if (Injected("GetStatusChange", &result)) return result;
+  if (!contexts_.count(context)) return pcsc_error::kInvalidHandle;
+  Reader* slot = Find(state->reader);
+  if (slot == nullptr) return pcsc_error::kUnknownReader;
+  constexpr std::uint32_t kChanged = 0x2, kEmpty = 0x10;
+  if (!slot->card) {
+    state->eventState = kEmpty | kChanged;
+    state->atrLength = 0;
+    return 0;
+  }
+  state->eventState = pcsc::kStatePresent | kChanged;
+  const auto& atr = slot->card->Atr();
+  state->atrLength = static_cast<std::uint32_t>(atr.size());
+  std::copy(atr.begin(), atr.end(), state->atr);
+  return 0;
+}
+
+std::int32_t SimPcsc::GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength,
+                                std::vector<std::uint8_t>* value, std::uint32_t* reportedLength) {
+  std::int32_t result = 0;
+  if (Injected("GetAttrib", &result)) return result;
+  Reader* slot = ReaderOf(card);
+  if (slot == nullptr) return pcsc_error::kInvalidHandle;
+  const auto found = slot->attributes.find(attrId);
+  if (found == slot->attributes.end()) return static_cast<std::int32_t>(0x80100065);  // unsupported feature
+  *value = found->second;
+  value->resize(std::max(maxLength, found->second.size()));
+  *reportedLength = static_cast<std::uint32_t>(found->second.size());
+  return 0;
+}
+
+std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t, const std::uint8_t* command, std::size_t commandLength,
+                               std::uint8_t* response, std::uint32_t* responseLength) {
+  std::int32_t result = 0;
+  if (Injected("Transmit", &result)) {
+    *responseLength = 0;
+    return result;
+  }
+  Reader* slot = ReaderOf(card);
+  if (slot == nullptr) {
+    *responseLength = 0;
+    return pcsc_error::kInvalidHandle;
+  }
+  const auto answer = slot->card->Process(std::vector<std::uint8_t>(command, command + commandLength));
+  if (answer.size() > *responseLength) {
+    ADD_FAILURE() << "a response larger than the buffer offered";
+    return static_cast<std::int32_t>(0x80100008);
+  }
+  std::memcpy(response, answer.data(), answer.size());
+  *responseLength = static_cast<std::uint32_t>(answer.size());
+  return 0;
+}
+
+}  // namespace corvane::testing

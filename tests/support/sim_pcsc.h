@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "card/pcsc.h"
+#include "tools/simcard/sim_card.h"
+
+namespace corvane::testing {
+
+// PC/SC result codes as the module passes them on.
+namespace pcsc_error {
+inline constexpr std::int32_t kInvalidHandle = static_cast<std::int32_t>(0x80100003);
+inline constexpr std::int32_t kUnknownReader = static_cast<std::int32_t>(0x80100009);
+inline constexpr std::int32_t kNoSmartcard = static_cast<std::int32_t>(0x8010000C);
+inline constexpr std::int32_t kSharingViolation = static_cast<std::int32_t>(0x8010000B);
+inline constexpr std::int32_t kNoReaders = static_cast<std::int32_t>(0x8010002E);
+inline constexpr std::int32_t kRemovedCard = static_cast<std::int32_t>(0x80100069);
+}  // namespace pcsc_error
+
+// The PC/SC service in the test's process, with simulated cards in its readers. Strict: a command
+// the card does not know fails the test. Handles are checked as the service checks them.
+class SimPcsc : public Pcsc {
+ public:
+  struct Reader {
+    std::string name;
+    std::unique_ptr<sim::SimCard> card;  // null: the reader is empty
+    std::map<std::uint32_t, std::vector<std::uint8_t>> attributes;
+  };
+
+  Reader& AddReader(const std::string& name);
+  sim::SimCard& Insert(const std::string& reader, sim::CardProfile profile, bool onPinPad = false);
+  void Pull(const std::string& reader);
+  Reader* Find(const std::string& reader);
+
+  // The next call of that kind answers this result instead ("Transmit", "Connect", …); a count > 1
+  // fails that many calls.
+  void FailNext(const std::string& call, std::int32_t result, int count = 1);
+  int Calls(const std::string& call) const;
+  std::vector<std::vector<std::uint8_t>> Sent(const std::string& reader) const;
+  std::uint32_t lastDisposition = 99;
+  std::uint32_t lastInitialization = 99;
+  std::uint32_t lastShareMode = 0;
+
+  std::int32_t EstablishContext(std::uint32_t scope, PcscHandle* context) override;
+  std::int32_t ReleaseContext(PcscHandle context) override;
+  std::int32_t ListReaders(PcscHandle context, std::size_t maxLength, std::string* names) override;
+  std::int32_t Connect(PcscHandle context, const std::string& reader, std::uint32_t shareMode,
+                       std::uint32_t preferredProtocols, PcscHandle* card, std::uint32_t* activeProtocol) override;
+  std::int32_t Reconnect(PcscHandle card, std::uint32_t shareMode, std::uint32_t preferredProtocols,
+                         std::uint32_t initialization, std::uint32_t* activeProtocol) override;
+  std::int32_t Disconnect(PcscHandle card, std::uint32_t disposition) override;
+  std::int32_t GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) override;
+  std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength, std::vector<std::uint8_t>* value,
+                         std::uint32_t* reportedLength) override;
+  std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
+                        std::uint8_t* response, std::uint32_t* responseLength) override;
+
+ private:
+  bool Injected(const std::string& call, std::int32_t* result);
+  Reader* ReaderOf(PcscHandle card);
+
+  std::vector<Reader> readers_;
+  std::map<PcscHandle, bool> contexts_;
+  std::map<PcscHandle, std::string> cards_;  // handle → reader; dropped when the card leaves
+  std::map<std::string, std::pair<std::int32_t, int>> failures_;
+  std::map<std::string, int> calls_;
+  PcscHandle nextHandle_ = 0x10;
+};
+
+}  // namespace corvane::testing
