@@ -49,10 +49,13 @@ std::int32_t VerifyWithCard(lib& core) {
   } else {
     if (core.baBuf.Empty()) return Refuse(core, kEmptyPinInput);
     if (!referenceOk) return Refuse(core, kZeroPinReference);
-    const DecodedPin decoded = DecodePinInput(core.baBuf.Ansi(), core.tokenKey);
-    if (decoded.fault != PinFault::None) return RefusalFor(core, decoded.fault);
-    core.baBuf.AssignAnsi(decoded.block);
-    core.Pin.AssignAnsi(decoded.block);
+    // A baBuf that an earlier call already turned into a block is sent again as it is.
+    if (!IsPinBlock(core.baBuf.Ansi())) {
+      const DecodedPin decoded = DecodePinInput(core.baBuf.Ansi(), core.tokenKey);
+      if (decoded.fault != PinFault::None) return RefusalFor(core, decoded.fault);
+      core.baBuf.AssignAnsi(decoded.block);
+    }
+    core.Pin = core.baBuf;
   }
 
   const std::int32_t result = TransmitApdu(core, Apdu::Verify(reference, core.baBuf.Ansi()));

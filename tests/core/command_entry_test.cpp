@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/support/command_driver.h"
+#include "tests/support/card_fixture.h"
 
 namespace corvane::testing {
 namespace {
@@ -226,7 +226,12 @@ TEST_F(CommandEntry, ReaderNameFallsBackToTheSelectedCopy) {
   EXPECT_EQ(driver.Get("baReaderName"), "Reader A");
 }
 
-TEST_F(CommandEntry, ConnectCardDecidesTheSiteFromTheHost) {
+using SiteCheck = CardFixture;
+
+TEST_F(SiteCheck, ConnectCardDecidesTheSiteFromTheHost) {
+  pcsc.Insert(kReader, TwoAccountCard());
+  driver.Call("ConnectReader");
+  driver.Set("baReaderName", kReader);
   struct Case {
     const char* address;
     const char* answer;
@@ -246,20 +251,26 @@ TEST_F(CommandEntry, ConnectCardDecidesTheSiteFromTheHost) {
       {"", "1016"},
   };
   for (const auto& c : cases) {
-    driver.Set("uiSW12", "36864");
+    driver.Call("DisConnectCard");
+    driver.Set("uiSW12", "12345");
     EXPECT_EQ(driver.Connect(c.address), c.answer) << c.address;
     const bool allowed = std::string(c.answer) == "0";
     EXPECT_EQ(core.siteAllowed, allowed) << c.address;
     EXPECT_EQ(storage.Slot(slot::kSite).substr(0, 2), std::string(allowed ? "Y" : "N") + '\0') << c.address;
-    EXPECT_EQ(driver.Get("uiSW12"), "36864") << "a refusal leaves the status word";
+    EXPECT_EQ(driver.Get("uiSW12"), allowed ? "36864" : "12345") << "a refusal leaves the status word";
   }
 }
 
-TEST_F(CommandEntry, ConnectCardWithoutAnAddressOrWithAnOverlongOneIsRefused) {
+TEST_F(SiteCheck, ConnectCardWithoutAnAddressOrWithAnOverlongOneIsRefused) {
+  pcsc.Insert(kReader, TwoAccountCard());
+  driver.Call("ConnectReader");
+  driver.Set("baReaderName", kReader);
   EXPECT_EQ(driver.Run({"mth", "ConnectCard"}), "1016");
   const std::string longAddress = "https://ebank.corvane.example/" + std::string(1000, 'p');
   EXPECT_EQ(driver.Connect(longAddress.substr(0, 1023)), "0");
+  driver.Call("DisConnectCard");
   EXPECT_EQ(driver.Connect(longAddress.substr(0, 1024)), "1016");
+  EXPECT_EQ(pcsc.Calls("Connect"), 1) << "a refused page reaches no PC/SC call";
 }
 
 TEST_F(CommandEntry, AnswerLengthIsReportedForMethodsAndWrites) {

@@ -33,8 +33,10 @@ class CommandDriver {
   lib& core_;
 };
 
-struct CoreFixture : ::testing::Test, CoreOnFakes {
+struct CoreSession : CoreOnFakes {
   CommandDriver driver{core};
 };
+
+struct CoreFixture : ::testing::Test, CoreSession {};
 
 }  // namespace corvane::testing

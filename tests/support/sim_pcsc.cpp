@@ -34,7 +34,9 @@ SimPcsc::Reader* SimPcsc::Find(const std::string& reader) {
   return nullptr;
 }
 
-void SimPcsc::FailNext(const std::string& call, std::int32_t result, int count) { failures_[call] = {result, count}; }
+void SimPcsc::FailNext(const std::string& call, std::int32_t result, int count, int skip) {
+  failures_[call] = {result, count, skip};
+}
 
 int SimPcsc::Calls(const std::string& call) const {
   const auto found = calls_.find(call);
@@ -50,9 +52,13 @@ std::vector<std::vector<std::uint8_t>> SimPcsc::Sent(const std::string& reader) 
 bool SimPcsc::Injected(const std::string& call, std::int32_t* result) {
   ++calls_[call];
   auto found = failures_.find(call);
-  if (found == failures_.end() || found->second.second <= 0) return false;
-  *result = found->second.first;
-  --found->second.second;
+  if (found == failures_.end() || found->second.count <= 0) return false;
+  if (found->second.skip > 0) {
+    --found->second.skip;
+    return false;
+  }
+  *result = found->second.result;
+  --found->second.count;
   return true;
 }
 

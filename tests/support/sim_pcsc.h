@@ -37,9 +37,9 @@ class SimPcsc : public Pcsc {
   void Pull(const std::string& reader);
   Reader* Find(const std::string& reader);
 
-  // The next call of that kind answers this result instead ("Transmit", "Connect", …); a count > 1
-  // fails that many calls.
-  void FailNext(const std::string& call, std::int32_t result, int count = 1);
+  // After `skip` calls of that kind go through, the next `count` answer this result instead
+  // ("Transmit", "Connect", …).
+  void FailNext(const std::string& call, std::int32_t result, int count = 1, int skip = 0);
   int Calls(const std::string& call) const;
   std::vector<std::vector<std::uint8_t>> Sent(const std::string& reader) const;
   std::uint32_t lastDisposition = 99;
@@ -67,7 +67,12 @@ class SimPcsc : public Pcsc {
   std::vector<Reader> readers_;
   std::map<PcscHandle, bool> contexts_;
   std::map<PcscHandle, std::string> cards_;  // handle → reader; dropped when the card leaves
-  std::map<std::string, std::pair<std::int32_t, int>> failures_;
+  struct Failure {
+    std::int32_t result;
+    int count;
+    int skip;
+  };
+  std::map<std::string, Failure> failures_;
   std::map<std::string, int> calls_;
   PcscHandle nextHandle_ = 0x10;
 };

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "card/pin_operations.h"
+#include "tests/support/card_fixture.h"
+
+namespace corvane::testing {
+namespace {
+
+using Pin = CardFixture;
+
+const std::vector<std::uint8_t> kVerify1234 = {0x00, 0x20, 0x00, 0x10, 0x08, 0x12, 0x34, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+TEST_F(Pin, VerifySendsTheBlockAndGrantsOnePermit) {
+  Connect();
+  driver.Set("bPq", "16");
+  driver.Set("baBuf", "1234");
+  const std::size_t mark = Mark();
+  EXPECT_EQ(driver.Call("VerifyPIN"), "0");
+  EXPECT_EQ(driver.Get("uiSW12"), "36864");
+  EXPECT_EQ(SentSince(mark).back(), kVerify1234) << "13 bytes: the digits, then FF";
+  EXPECT_EQ(core.Pin.Ansi(), "1234FFFFFFFFFFFF");
+  EXPECT_EQ(core.baBuf.Ansi(), "1234FFFFFFFFFFFF");
+  EXPECT_TRUE(core.pinPermit);
+  EXPECT_EQ(core.block.ReadText(slot::kKeptPin), "1234FFFFFFFFFFFF");
+  EXPECT_EQ(core.block.ReadText(slot::kPinVerifiedMark), "Y");
+  EXPECT_EQ(driver.Get("account0"), "0040000123456789") << "the accounts were read again";
+}
+
+TEST_F(Pin, LettersAreDecodedWithTheTokenKey) {
+  Connect();
+  driver.Set("tokenKey", "123456");
+  Verify("DCFI");  // 1, 2, 3, 4 for this key
+  EXPECT_EQ(core.Pin.Ansi(), "1234FFFFFFFFFFFF");
+}
+
+TEST_F(Pin, AWrongPinIsTheCardsVerdictNotARefusal) {
+  Connect();
+  Verify();
+  driver.Set("baBuf", "9999");
+  EXPECT_EQ(driver.Call("VerifyPIN"), "0");
+  EXPECT_EQ(driver.Get("uiSW12"), "25538") << "63 C2";
+  EXPECT_EQ(core.Pin.Ansi(), "");
+  EXPECT_FALSE(core.pinPermit);
+  driver.Call("VerifyPIN");
+  driver.Call("VerifyPIN");
+  EXPECT_EQ(driver.Get("uiSW12"), std::to_string(0x6983));
+  driver.Set("baBuf", "1234");
+  EXPECT_EQ(driver.Call("VerifyPIN"), "0");
+  EXPECT_EQ(driver.Get("uiSW12"), std::to_string(0x6983)) << "blocked stays blocked";
+  EXPECT_FALSE(core.pinPermit);
+}
+
+TEST_F(Pin, VerifyRefusalsSendNoVerify) {
+  struct Case {
+    const char* baBuf;
+    const char* bPq;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"", "16", "1013"},      {"1234", "0", "1014"},   {"1234", "256", "1014"},
+      {"12Q4", "16", "1002"},  {"12345678901234567", "16", "1001"},
+  };
+  for (const auto& c : cases) {
+    CardSession fresh;
+    fresh.Connect();
+    fresh.driver.Set("baBuf", c.baBuf);
+    fresh.driver.Set("bPq", c.bPq);
+    const std::size_t mark = fresh.Mark();
+    EXPECT_EQ(fresh.driver.Call("VerifyPIN"), "-1001") << c.baBuf << " / " << c.bPq;
+    EXPECT_EQ(fresh.driver.Get("uiSW12"), c.detail) << c.baBuf << " / " << c.bPq;
+    for (const auto& command : fresh.SentSince(mark)) EXPECT_NE(command[1], 0x20) << "no VERIFY";
+  }
+}
+
+TEST_F(Pin, VerifyNeedsAnAllowedSite) {
+  pcsc.Insert(kReader, TwoAccountCard());
+  driver.Call("ConnectReader");
+  driver.Set("baReaderName", kReader);
+  driver.Connect("https://evil.example/");
+  driver.Set("baBuf", "1234");
+  driver.Set("bPq", "16");
+  EXPECT_EQ(driver.Call("VerifyPIN"), "-1001");
+  EXPECT_EQ(driver.Get("uiSW12"), "1016");
+}
+
+TEST_F(Pin, PReferenceIsTheValueOfBpq) {
+  Connect();
+  driver.Set("bPq", "129");
+  driver.Set("baBuf", "1234");
+  const std::size_t mark = Mark();
+  driver.Call("VerifyPIN");
+  EXPECT_EQ(SentSince(mark).back()[3], 0x81);
+}
+
+TEST_F(Pin, APinPadReaderTakesThePinFromThePad) {
+  auto profile = TwoAccountCard();
+  profile.padPin = "1234";
+  driver.Set("newPinPadReader", kReader);
+  Connect(profile, true);
+  driver.Set("baBuf", "");
+  driver.Set("bPq", "0");
+  const std::size_t mark = Mark();
+  EXPECT_EQ(driver.Call("VerifyPIN"), "0");
+  EXPECT_EQ(driver.Get("uiSW12"), "36864");
+  const auto verify = SentSince(mark).back();
+  EXPECT_EQ(std::vector<std::uint8_t>(verify.begin() + 5, verify.end()), std::vector<std::uint8_t>(8, 0xFF));
+  EXPECT_EQ(verify[3], 0x10);
+  EXPECT_TRUE(core.pinPermit);
+}
+
+TEST_F(Pin, ChangePinChecksTheNewPinFirst) {
+  struct Case {
+    const char* pin;
+    const char* checkLength;
+    const char* checkType;
+    const char* answer;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"12345", "1", "1", "-1001", "1001"},          {"1234567890123", "1", "1", "-1001", "1001"},
+      {"123456", "1", "1", "0", "36864"},            {"123456789012", "1", "1", "0", "36864"},
+      {"1234", "0", "1", "0", "36864"},              {"12345Q", "1", "1", "-1001", "1002"},
+      {"12345R", "1", "0", "-1001", "1002"},  // never a malformed block to the card, checks or not
+      {"12345678901234567", "0", "0", "-1001", "1001"},
+  };
+  for (const auto& c : cases) {
+    CardSession fresh;
+    fresh.Connect();
+    fresh.Verify();
+    fresh.driver.Set("CheckPINLength", c.checkLength);
+    fresh.driver.Set("CheckPINType", c.checkType);
+    fresh.driver.Set("Pin", c.pin);
+    EXPECT_EQ(fresh.driver.Call("ChangePIN"), c.answer) << c.pin;
+    EXPECT_EQ(fresh.driver.Get("uiSW12"), c.detail) << c.pin;
+  }
+}
+
+TEST_F(Pin, AChangedPinIsTheOneKeptForLaterChecks) {
+  Connect();
+  Verify();
+  driver.Set("Pin", "567890");
+  EXPECT_EQ(driver.Call("ChangePIN"), "0");
+  EXPECT_EQ(card->Profile().pin, "567890");
+  EXPECT_EQ(core.block.ReadText(slot::kKeptPin), "567890FFFFFFFFFF");
+  EXPECT_EQ(VerifyKeptPin(core), 0) << "the kept PIN is the new one: no try burnt";
+}
+
+TEST_F(Pin, ACardRefusalOfTheChangeIsItsStatusWord) {
+  Connect();  // no PIN verified: the card will not write
+  driver.Set("Pin", "567890");
+  EXPECT_EQ(driver.Call("ChangePIN"), "0");
+  EXPECT_EQ(driver.Get("uiSW12"), std::to_string(0x6982));
+  EXPECT_EQ(card->Profile().pin, "1234");
+}
+
+TEST_F(Pin, KeptPinVerification) {
+  Connect();
+  Verify();
+  EXPECT_EQ(VerifyKeptPin(core), 0);
+  core.Pin.AssignAnsi("9999FFFFFFFFFFFF");
+  EXPECT_EQ(VerifyKeptPin(core), -1001);
+  EXPECT_EQ(core.uiSW12, 1003);
+  const std::size_t mark = Mark();
+  core.Pin.Clear();
+  EXPECT_EQ(VerifyKeptPin(core), -1001) << "an empty kept PIN never reaches the card";
+  EXPECT_EQ(SentSince(mark).size(), 0u);
+}
+
+}  // namespace
+}  // namespace corvane::testing
