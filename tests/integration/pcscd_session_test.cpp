@@ -1,0 +1,208 @@
+// Sessions through the shipped module against the real pcscd, with simulated cards in the virtual
+// readers of its vpcd driver.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/posix_shared_block.h"
+#include "tests/support/pcsc_wait.h"
+#include "tests/support/peer_process.h"
+
+namespace corvane::testing {
+namespace {
+
+const std::string kReader0 = "Virtual PCD 00 00";
+const std::string kReader1 = "Virtual PCD 00 01";
+const std::string kPage = "https://ebank.corvane.example/login";
+const std::string kRemovedCard = std::to_string(static_cast<std::int32_t>(0x80100069));
+
+const char kCard[] = R"(
+issue_no = 96100042
+account1 = 0040000123456789
+account2 = 0040000987654321
+account3 = spaces
+pin = 1234
+trade_log = 0102030405
+trade_log = A1B2
+)";
+
+class PcscdSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("corvane-pcscd-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    cards_.clear();
+    for (const auto& reader : {kReader0, kReader1}) WaitForCard(reader, false, 3000);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Profile(const std::string& name, const std::string& text) {
+    const auto path = dir_ / (name + ".profile");
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  // Puts a simulated card into a virtual reader and waits until pcscd sees it.
+  PeerProcess& InsertCard(const std::string& profileText, int readerIndex = 0, bool pinPad = false) {
+    std::vector<std::string> argv = {SIMCARD_PATH, "--port", std::to_string(35963 + readerIndex)};
+    if (pinPad) argv.push_back("--pinpad");
+    argv.push_back(Profile("card" + std::to_string(readerIndex), profileText));
+    cards_.push_back(std::make_unique<PeerProcess>(argv));
+    const std::string& reader = readerIndex == 0 ? kReader0 : kReader1;
+    if (!WaitForCard(reader, true)) {
+      // The driver may still have been letting go of the previous card: insert once more.
+      cards_.back()->Ask("pull");
+      cards_.back()->Ask("insert");
+      EXPECT_TRUE(WaitForCard(reader, true)) << "pcscd did not see the card";
+    }
+    return *cards_.back();
+  }
+
+  PeerProcess Host(const std::string& program = NPHOST_PATH) { return PeerProcess({program, MODULE_PATH}); }
+
+  // Connects a host to the card in the reader, as a page does.
+  static void ConnectPage(PeerProcess& host, const std::string& reader) {
+    ASSERT_EQ(host.Ask("mth ConnectReader"), "0");
+    ASSERT_EQ(host.Ask("mth ListReaders"), "0");
+    host.Ask("set baReaderName " + reader);
+    ASSERT_EQ(host.Ask("mth ConnectCard " + kPage), "0");
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::unique_ptr<PeerProcess>> cards_;
+};
+
+TEST_F(PcscdSession, ABankingSessionReadsAndVerifies) {
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  EXPECT_EQ(host.Ask("get iNoR"), "2");
+  EXPECT_EQ(host.Ask("get caReader1"), kReader0);
+  EXPECT_EQ(host.Ask("get caReader2"), kReader1);
+  EXPECT_EQ(host.Ask("get ulProtocol"), "2");
+  EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2");
+  EXPECT_EQ(host.Ask("get issueNo"), "96100042");
+  EXPECT_EQ(host.Ask("get account1"), "0040000987654321");
+  host.Ask("set bPq 16");
+  host.Ask("set baBuf 1234");
+  EXPECT_EQ(host.Ask("mth VerifyPIN"), "0");
+  EXPECT_EQ(host.Ask("get uiSW12"), "36864");
+  EXPECT_EQ(host.Ask("mth FiscListTradeLog"), "0");
+  EXPECT_EQ(host.Ask("get tradeLog1"), "0102030405");
+  EXPECT_EQ(host.Ask("get tradeLog2"), "A1B2");
+  EXPECT_EQ(host.Ask("mth CheckCardInsert"), "0");
+}
+
+TEST_F(PcscdSession, TwoReadersEachWithItsCard) {
+  InsertCard(kCard, 0);
+  InsertCard("issue_no = 81200001\naccount1 = 8120000000000077\n", 1);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader1);
+  EXPECT_EQ(host.Ask("mth FiscListAccounts"), "1");
+  EXPECT_EQ(host.Ask("get issueNo"), "81200001");
+  EXPECT_EQ(host.Ask("get account0"), "8120000000000077");
+}
+
+TEST_F(PcscdSession, ACardPulledBetweenTwoReads) {
+  PeerProcess& card = InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  EXPECT_EQ(host.Ask("mth FiscListTradeLog"), "0");
+  EXPECT_EQ(card.Ask("pull"), "ok");
+  ASSERT_TRUE(WaitForCard(kReader0, false));
+  EXPECT_EQ(host.Ask("mth FiscListTradeLog"), kRemovedCard);
+  EXPECT_EQ(host.Ask("mth CheckCardInsert"), "1");
+}
+
+TEST_F(PcscdSession, ACardWithoutTheApplication) {
+  InsertCard("no_application = yes\n");
+  PeerProcess host = Host();
+  host.Ask("mth ConnectReader");
+  host.Ask("set baReaderName " + kReader0);
+  EXPECT_EQ(host.Ask("mth ConnectCard " + kPage), "-1001");
+  EXPECT_EQ(host.Ask("get uiSW12"), "1017");
+}
+
+TEST_F(PcscdSession, AWrongPinThenABlockedOne) {
+  InsertCard(std::string(kCard) + "pin_tries = 2\n");
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  host.Ask("set bPq 16");
+  host.Ask("set baBuf 9999");
+  EXPECT_EQ(host.Ask("mth VerifyPIN"), "0");
+  EXPECT_EQ(host.Ask("get uiSW12"), std::to_string(0x63C1));
+  host.Ask("set baBuf 9999");
+  EXPECT_EQ(host.Ask("mth VerifyPIN"), "0");
+  EXPECT_EQ(host.Ask("get uiSW12"), std::to_string(0x6983));
+  host.Ask("set baBuf 1234");
+  EXPECT_EQ(host.Ask("mth VerifyPIN"), "0");
+  EXPECT_EQ(host.Ask("get uiSW12"), std::to_string(0x6983));
+}
+
+TEST_F(PcscdSession, APinPadReader) {
+  InsertCard(std::string(kCard) + "pad_pin = 1234\n", 1, true);
+  PeerProcess host = Host();
+  host.Ask("set newPinPadReader " + kReader1);
+  ConnectPage(host, kReader1);
+  EXPECT_EQ(host.Ask("get isPinPadReader"), "True");
+  EXPECT_EQ(host.Ask("mth VerifyPIN"), "0") << "no baBuf and no bPq: the pad asks";
+  EXPECT_EQ(host.Ask("get uiSW12"), "36864");
+}
+
+// Browsers that run each plug-in instance in a process of its own: the first process connects and
+// exits; the next finds the connection through the per-user block, which this test keeps alive.
+class HostProcesses : public PcscdSession {
+ protected:
+  void SetUp() override {
+    PcscdSession::SetUp();
+    InsertCard(kCard);
+    keeper_.Map();
+    PeerProcess first = Host();
+    first.Ask("set tokenKey 123456");
+    first.Ask("set curAccntIndex 2");
+    first.Ask("set OptionData1 from-the-first-process");
+    ConnectPage(first, kReader0);
+    first.Ask("set bPq 16");
+    first.Ask("set baBuf DCFI");
+    ASSERT_EQ(first.Ask("mth VerifyPIN"), "0");
+    ASSERT_EQ(first.Ask("get uiSW12"), "36864");
+    ASSERT_EQ(first.Finish(), 0);
+  }
+
+  std::string HostNamed(const std::string& name) {
+    const auto path = dir_ / name;
+    std::filesystem::copy_file(NPHOST_PATH, path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+  }
+
+  PosixSharedBlock keeper_{PosixSharedBlock::PerUserName()};
+};
+
+TEST_F(HostProcesses, SafariTakesTheConnectionOver) {
+  PeerProcess safari = Host(HostNamed("safari.exe"));
+  EXPECT_EQ(safari.Ask("mth FiscListAccounts"), "2") << "connected afresh from the block";
+  EXPECT_EQ(safari.Ask("get baReaderName"), kReader0);
+  EXPECT_EQ(safari.Ask("get isPullPlugReader"), "True");
+  EXPECT_EQ(safari.Ask("get uiSW12"), "36864") << "the kept PIN was verified again";
+}
+
+TEST_F(HostProcesses, TheWebKitProcessToo) {
+  PeerProcess webkit = Host(HostNamed("WebKit2WebProcess.exe"));
+  EXPECT_EQ(webkit.Ask("mth FiscListAccounts"), "2");
+}
+
+TEST_F(HostProcesses, InternetExplorerKeepsItsOwnState) {
+  PeerProcess ie = Host(HostNamed("IEXPLORE.EXE"));
+  EXPECT_NE(ie.Ask("mth FiscListAccounts"), "2") << "no connection of its own, none taken over";
+  EXPECT_EQ(ie.Ask("get baReaderName"), "0");
+}
+
+}  // namespace
+}  // namespace corvane::testing
