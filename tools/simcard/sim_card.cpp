@@ -1,5 +1,7 @@
 #include "tools/simcard/sim_card.h"
 
+#include <algorithm>
+
 namespace corvane::sim {
 namespace {
 
@@ -37,8 +39,10 @@ std::string FileName(const std::vector<std::uint8_t>& id) {
 
 // Every record starts with two bytes the module skips: a tag and the length of what follows.
 std::vector<std::uint8_t> Record(const std::vector<std::uint8_t>& field) {
-  std::vector<std::uint8_t> record = {0x01, static_cast<std::uint8_t>(field.size())};
-  record.insert(record.end(), field.begin(), field.end());
+  std::vector<std::uint8_t> record(field.size() + 2);
+  record[0] = 0x01;
+  record[1] = static_cast<std::uint8_t>(field.size());
+  std::copy(field.begin(), field.end(), record.begin() + 2);
   return record;
 }
 
