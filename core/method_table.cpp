@@ -6,6 +6,8 @@
 #include "card/pin_operations.h"
 #include "card/reader_connection.h"
 #include "card/trade_log.h"
+#include "crypto/encrypted_outputs.h"
+#include "txn/login_inquiry.h"
 
 namespace corvane {
 
@@ -24,6 +26,13 @@ Method FindMethod(std::string_view name) {
       {"GetReaderStatus", GetReaderStatus},
       {"ReConnectCard", ReConnectCard},
       {"FiscListTradeLog", FiscListTradeLog},
+      {"GenLoginData", GenLoginData},
+      {"GenInquiryData", GenInquiryData},
+      {"GenWorkInquiryData", GenWorkInquiryData},
+      {"GenWorkInquiryData3", GenWorkInquiryData3},
+      {"GenTWNCHInquiryData", GenTWNCHInquiryData},
+      {"GenAesData", GenAesData},
+      {"GenAesTaxData", GenAesTaxData},
   };
   const auto found = methods.find(name);
   return found == methods.end() ? nullptr : found->second;

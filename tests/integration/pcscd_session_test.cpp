@@ -155,6 +155,34 @@ TEST_F(PcscdSession, APinPadReader) {
   EXPECT_EQ(host.Ask("get uiSW12"), "36864");
 }
 
+TEST_F(PcscdSession, TheCardSignsALoginAndInquiries) {
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  host.Ask("set bPq 16");
+  host.Ask("set baBuf 1234");
+  ASSERT_EQ(host.Ask("mth VerifyPIN"), "0");
+  host.Ask("set FdChkCode 10000001");
+  EXPECT_EQ(host.Ask("mth GenLoginData"), "0");
+  EXPECT_EQ(host.Ask("get ICC"), "ICC00001");
+  EXPECT_EQ(host.Ask("get TACLen"), "8");
+  EXPECT_EQ(host.Ask("get TAC").size(), 16u);
+  EXPECT_EQ(host.Ask("get OptionData1").size(), 64u);
+  host.Ask("set FdChkCode 10000002");
+  EXPECT_EQ(host.Ask("mth GenLoginData"), "-1001");
+  EXPECT_EQ(host.Ask("get uiSW12"), "1003");
+  host.Ask("set curAccntIndex 2");
+  host.Ask("set FdChkCode 10000003");
+  EXPECT_EQ(host.Ask("mth GenInquiryData"), "0");
+  EXPECT_EQ(host.Ask("get Account"), "0040000987654321");
+  const std::string inquiryTac = host.Ask("get TAC");
+  host.Ask("set ID A123456789");
+  host.Ask("set DateTime 20261212093000");
+  EXPECT_EQ(host.Ask("mth GenTWNCHInquiryData"), "0");
+  EXPECT_NE(host.Ask("get TAC"), inquiryTac);
+  EXPECT_EQ(host.Ask("get PCode"), "2500");
+}
+
 // Browsers that run each plug-in instance in a process of its own: the first process connects and
 // exits; the next finds the connection through the per-user block, which this test keeps alive.
 class HostProcesses : public PcscdSession {
@@ -191,6 +219,24 @@ TEST_F(HostProcesses, SafariTakesTheConnectionOver) {
   EXPECT_EQ(safari.Ask("get baReaderName"), kReader0);
   EXPECT_EQ(safari.Ask("get isPullPlugReader"), "True");
   EXPECT_EQ(safari.Ask("get uiSW12"), "36864") << "the kept PIN was verified again";
+}
+
+TEST_F(HostProcesses, ALoginSignedInAnotherProcess) {
+  PeerProcess safari = Host(HostNamed("safari.exe"));
+  safari.Ask("set FdChkCode 20000001");
+  EXPECT_EQ(safari.Ask("mth GenLoginData"), "0") << "the permit and the kept PIN came with the block";
+  EXPECT_EQ(safari.Ask("get TACLen"), "8");
+  safari.Ask("set FdChkCode 20000002");
+  EXPECT_EQ(safari.Ask("mth GenInquiryData"), "0");
+  EXPECT_EQ(safari.Ask("get Account"), "0040000987654321") << "curAccntIndex 2 came with the block";
+  safari.Ask("set ID A123456789");
+  safari.Ask("set DateTime 20261212093000");
+  EXPECT_EQ(safari.Ask("mth GenTWNCHInquiryData"), "0");
+  ASSERT_EQ(safari.Finish(), 0);
+
+  PeerProcess next = Host(HostNamed("WebKit2WebProcess.exe"));
+  next.Ask("set FdChkCode 20000003");
+  EXPECT_EQ(next.Ask("mth GenLoginData"), "0") << "each fresh process verifies the kept PIN again";
 }
 
 TEST_F(HostProcesses, TheWebKitProcessToo) {

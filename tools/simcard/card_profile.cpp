@@ -75,6 +75,12 @@ bool ApplyLine(CardProfile& profile, const std::string& key, const std::string& 
   if (key == "icc") return SetFixedText(profile.icc, value, 8, key, error);
   if (key == "tac_key") return (profile.tacKey = value, true);
   if (key == "atr") return hex(profile.atr, 0);
+  if (key == "tac_length") {
+    std::vector<std::uint8_t> bcd;
+    if (!hex(bcd, 2)) return false;
+    profile.claimedTacLength = static_cast<std::uint16_t>(bcd[0] << 8 | bcd[1]);
+    return true;
+  }
   if (key == "no_application") return (profile.noApplication = value == "yes", true);
   if (key == "missing_files") {
     for (const auto& file : Split(value, ',')) profile.missingFiles.insert(file);

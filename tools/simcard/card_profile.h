@@ -22,6 +22,7 @@ struct CardProfile {
   std::vector<std::uint8_t> identity = std::vector<std::uint8_t>(16, 0x11);
   std::string icc = "ICC00001";
   std::string tacKey = "simulated-tac-key";
+  std::uint16_t claimedTacLength = 0x0008;  // the BCD length the answer states
   std::vector<std::uint8_t> atr = {0x3B, 0x88, 0x80, 0x01, 0x43, 0x56, 0x42, 0x4B, 0x53, 0x49, 0x4D, 0x31, 0x00};
 
   bool noApplication = false;                   // SELECT of the application gets a bare status word

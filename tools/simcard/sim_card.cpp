@@ -185,8 +185,8 @@ std::vector<std::uint8_t> SimCard::TacRequest(const std::vector<std::uint8_t>& d
   const auto tac = ComputeTac(profile_.tacKey, data);
   std::vector<std::uint8_t> answer = {0x00};
   answer.insert(answer.end(), profile_.icc.begin(), profile_.icc.end());
-  answer.push_back(0x00);
-  answer.push_back(0x08);  // the TAC length in binary-coded decimal
+  answer.push_back(static_cast<std::uint8_t>(profile_.claimedTacLength >> 8));  // binary-coded decimal
+  answer.push_back(static_cast<std::uint8_t>(profile_.claimedTacLength));
   answer.insert(answer.end(), tac.begin(), tac.end());
   return WithStatus(answer);
 }

@@ -1,6 +1,7 @@
 // A simulated chip card in a virtual reader of pcscd: a TCP client of the vpcd reader driver.
 // Commands on standard input control it while it runs: "pull", "insert", "swap PROFILE", "quit";
-// each is answered by a line "ok" (or "error: …").
+// each is answered by a line "ok" (or "error: …"). With --no-control it ignores standard input and
+// stays in the reader until it is stopped.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   int port = 35963;
   bool pinPad = false;
   bool inserted = true;
+  bool controlled = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -112,12 +114,14 @@ int main(int argc, char** argv) {
       pinPad = true;
     } else if (arg == "--pulled") {
       inserted = false;
+    } else if (arg == "--no-control") {
+      controlled = false;
     } else {
       profilePath = arg;
     }
   }
   if (profilePath.empty()) {
-    std::cerr << "usage: simcard [--port 35963] [--pinpad] [--pulled] PROFILE\n";
+    std::cerr << "usage: simcard [--port 35963] [--pinpad] [--pulled] [--no-control] PROFILE\n";
     return 2;
   }
   auto card = Load(profilePath, pinPad);
@@ -130,14 +134,14 @@ int main(int argc, char** argv) {
       fd = Connect(port);
       if (fd >= 0) card->Reset();
     }
-    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {fd, POLLIN, 0}};
-    const int ready = poll(watched, fd >= 0 ? 2 : 1, fd >= 0 ? -1 : kRetryMs);
+    pollfd watched[2] = {{fd, POLLIN, 0}, {controlled ? STDIN_FILENO : -1, POLLIN, 0}};
+    const int ready = poll(watched, 2, fd >= 0 ? -1 : kRetryMs);
     if (ready < 0 && errno != EINTR) break;
-    if (fd >= 0 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) && !Serve(fd, *card)) {
+    if (fd >= 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) && !Serve(fd, *card)) {
       close(fd);
       fd = -1;
     }
-    if (!(watched[0].revents & (POLLIN | POLLHUP))) continue;
+    if (!(watched[1].revents & (POLLIN | POLLHUP))) continue;
 
     // Handle every command already read into the input buffer, not just the one poll saw.
     do {

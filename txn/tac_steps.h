@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+class lib;
+class TextField;
+
+// The steps every TAC operation is made of. Each answers true when the operation goes on; a step
+// that refuses has set ret (and uiSW12, for -1001) and the operation ends.
+
+// Sets the detail code of a refusal; always false.
+bool Refuse(lib& core, std::int32_t detail, std::int32_t& ret);
+// Host check (mode 1) first; the site must have been allowed.
+bool RequireAllowedSite(lib& core, std::int32_t& ret);
+// FdChkCode must be 8 characters and not the last one used; it is spent from here on.
+bool CheckFdChkCode(lib& core, std::int32_t& ret);
+// One PIN verification allows one operation of the kinds that take this step.
+bool TakePinPermit(lib& core, std::int32_t& ret);
+// curAccntIndex 1 to 8 picks account0 … account7 as Account; Account must be 16 characters.
+bool ChooseTxnAccount(lib& core, std::int32_t& ret);
+bool RequireAccountLength(lib& core, std::int32_t& ret);
+// A card of another bank signs with the default code; returns the code to sign with.
+std::string ChooseTxnCode(lib& core, TextField& codeField, std::string_view defaultCode);
+// Sends code + fields for the card to sign; with data in the answer, fills ICC, TACLen, TAC and
+// PCode. A status word alone changes no output and still counts as completed.
+bool SendTacRequest(lib& core, const std::string& code, const std::string& fields, std::int32_t& ret);
+// Enciphers TAC followed by OptionData1 into OptionData1.
+bool SealOptionData(lib& core, std::int32_t& ret);
+// Enciphers text into OptionData1 (hexadecimal); nothing to seal leaves OptionData1 empty.
+bool SealText(lib& core, const std::string& text, std::int32_t& ret);
+
+}  // namespace corvane
