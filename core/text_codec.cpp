@@ -57,21 +57,27 @@ class Converter {
   iconv_t handle_;
 };
 
-Converter& Get(const char* to, const char* from) {
-  if (to == kAnsi) {
-    thread_local Converter toAnsi(kAnsi, kUtf16);
-    return toAnsi;
+enum class Direction { kUtf16ToAnsi, kUtf16ToUtf8, kAnsiToUtf16, kUtf8ToUtf16 };
+
+Converter& For(Direction direction) {
+  switch (direction) {
+    case Direction::kUtf16ToAnsi: {
+      thread_local Converter converter(kAnsi, kUtf16);
+      return converter;
+    }
+    case Direction::kUtf16ToUtf8: {
+      thread_local Converter converter(kUtf8, kUtf16);
+      return converter;
+    }
+    case Direction::kAnsiToUtf16: {
+      thread_local Converter converter(kUtf16, kAnsi);
+      return converter;
+    }
+    default: {
+      thread_local Converter converter(kUtf16, kUtf8);
+      return converter;
+    }
   }
-  if (to == kUtf8) {
-    thread_local Converter toUtf8(kUtf8, kUtf16);
-    return toUtf8;
-  }
-  if (from == kAnsi) {
-    thread_local Converter fromAnsi(kUtf16, kAnsi);
-    return fromAnsi;
-  }
-  thread_local Converter fromUtf8(kUtf16, kUtf8);
-  return fromUtf8;
 }
 
 constexpr char kUtf16Replacement[] = {'\xFD', '\xFF'};
@@ -85,19 +91,19 @@ std::u16string ToU16(const std::string& bytes) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  return ToU16(Get(kUtf16, kUtf8).Run(utf8.data(), utf8.size(), 1, {kUtf16Replacement, 2}));
+  return ToU16(For(Direction::kUtf8ToUtf16).Run(utf8.data(), utf8.size(), 1, {kUtf16Replacement, 2}));
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-  return Get(kUtf8, kUtf16).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "\xEF\xBF\xBD");
+  return For(Direction::kUtf16ToUtf8).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "\xEF\xBF\xBD");
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
-  return Get(kAnsi, kUtf16).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "?");
+  return For(Direction::kUtf16ToAnsi).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "?");
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
-  return ToU16(Get(kUtf16, kAnsi).Run(ansi.data(), ansi.size(), 1, {kUtf16Replacement, 2}));
+  return ToU16(For(Direction::kAnsiToUtf16).Run(ansi.data(), ansi.size(), 1, {kUtf16Replacement, 2}));
 }
 
 std::string_view CutAnsi(std::string_view ansi, std::size_t maxBytes) {

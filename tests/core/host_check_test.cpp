@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/card_fixture.h"
+#include "tests/support/seal_reader.h"
 
 namespace corvane::testing {
 namespace {
@@ -88,6 +89,18 @@ TEST_F(HostCheck, PageStateIsRestoredOnce) {
   second.OptionData1.AssignAnsi("changed here");
   RunHostCheck(second, HostCheckMode::kNoPinCheck);
   EXPECT_EQ(second.OptionData1.Ansi(), "changed here");
+}
+
+TEST_F(HostCheck, SealedTransferSummaryTakesThePagesValuesFromTheBlock) {
+  driver.Set("ImprtAccnt", "8120000000000077");
+  FirstProcessConnects();
+  host2.path = "/safari.exe";
+  second.ownState = false;
+  secondDriver.Call("FiscListAccounts");
+  secondDriver.Set("Account", "0040000123456789");
+  EXPECT_EQ(secondDriver.Call("GenAesData"), "0");
+  EXPECT_EQ(Unseal(secondDriver.Get("OptionData1")).substr(0, 45), "9610040000123456789" "8120000000000077" "0" "123456" "000")
+      << "bank, account, no AcceptNo, the block's ImprtAccnt, amount 0, the block's token";
 }
 
 TEST_F(HostCheck, PullPlugReadRunsTheHostCheckInAFreshProcess) {
