@@ -67,10 +67,7 @@ std::int32_t SelectFiscApplication(lib& core) {
   GetCardStatus(core, ignored);
   const std::int32_t result = TransmitApdu(core, Apdu::SelectApplication());
   if (result != 0) return result;
-  if (core.receivedLength == 2) {
-    core.uiSW12 = kNoCardApplication;
-    return kRefused;
-  }
+  if (core.receivedLength == 2) return core.Refuse(kNoCardApplication);
   core.pinPermit = false;
   core.Pin.Clear();
   core.lastCheckCode.clear();

@@ -13,13 +13,8 @@ constexpr char kPinPadBlock[] = "FFFFFFFFFFFFFFFF";
 constexpr std::uint32_t kMinNewPin = 6;
 constexpr std::uint32_t kMaxNewPin = 12;
 
-std::int32_t Refuse(lib& core, std::int32_t detail) {
-  core.uiSW12 = detail;
-  return kRefused;
-}
-
 std::int32_t RefusalFor(lib& core, PinFault fault) {
-  return Refuse(core, fault == PinFault::TooLong ? kPinLength : kPinNotDigits);
+  return core.Refuse(fault == PinFault::TooLong ? kPinLength : kPinNotDigits);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -38,7 +33,7 @@ bool PinReference(const lib& core, std::uint8_t* reference) {
 
 std::int32_t VerifyWithCard(lib& core) {
   RunHostCheck(core, HostCheckMode::kNoPinCheck);
-  if (!core.siteAllowed) return Refuse(core, kSiteNotAllowed);
+  if (!core.siteAllowed) return core.Refuse(kSiteNotAllowed);
   std::int32_t ignored = 0;
   FiscListAccounts(core, ignored);
 
@@ -47,8 +42,8 @@ std::int32_t VerifyWithCard(lib& core) {
   if (core.pinPadFlag) {
     core.baBuf.AssignAnsi(kPinPadBlock);
   } else {
-    if (core.baBuf.Empty()) return Refuse(core, kEmptyPinInput);
-    if (!referenceOk) return Refuse(core, kZeroPinReference);
+    if (core.baBuf.Empty()) return core.Refuse(kEmptyPinInput);
+    if (!referenceOk) return core.Refuse(kZeroPinReference);
     // A baBuf that an earlier call already turned into a block is sent again as it is.
     if (!IsPinBlock(core.baBuf.Ansi())) {
       const DecodedPin decoded = DecodePinInput(core.baBuf.Ansi(), core.tokenKey);
@@ -76,14 +71,14 @@ std::int32_t ChangeOnCard(lib& core) {
   RunHostCheck(core, HostCheckMode::kVerifyKeptPin);
   const std::string& newPin = core.Pin.Ansi();
   if (core.CheckPINLength == 1 && (core.pinLength < kMinNewPin || core.pinLength > kMaxNewPin))
-    return Refuse(core, kPinLength);
+    return core.Refuse(kPinLength);
   if (core.CheckPINType == 1) {
     for (std::uint32_t i = 0; i < core.pinLength; ++i)
-      if (i >= newPin.size() || !IsDigit(newPin[i])) return Refuse(core, kPinNotDigits);
+      if (i >= newPin.size() || !IsDigit(newPin[i])) return core.Refuse(kPinNotDigits);
   }
   // Whatever the page's checks say, only a well-formed PIN block is ever written to the card.
   if (core.pinFault != PinFault::None) return RefusalFor(core, core.pinFault);
-  if (!IsPinBlock(newPin)) return Refuse(core, kPinLength);
+  if (!IsPinBlock(newPin)) return core.Refuse(kPinLength);
 
   std::int32_t result = TransmitApdu(core, Apdu::SelectFile(card_file::kPin));
   if (result != 0) return result;
@@ -101,11 +96,11 @@ void VerifyPIN(lib& core, std::int32_t& ret) { ret = VerifyWithCard(core); }
 void ChangePIN(lib& core, std::int32_t& ret) { ret = ChangeOnCard(core); }
 
 std::int32_t VerifyKeptPin(lib& core) {
-  if (!IsPinBlock(core.Pin.Ansi())) return Refuse(core, kNoPinPermit);
+  if (!IsPinBlock(core.Pin.Ansi())) return core.Refuse(kNoPinPermit);
   const std::int32_t result = TransmitApdu(core, Apdu::Verify(kKeptPinReference, core.Pin.Ansi()));
   if (result != 0) return result;
   if (ResponseIsSuccess(core)) return 0;
-  return Refuse(core, kNoPinPermit);
+  return core.Refuse(kNoPinPermit);
 }
 
 }  // namespace corvane

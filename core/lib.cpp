@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "core/host_check.h"
 #include "core/money.h"
+#include "core/result_codes.h"
 #include "core/text_codec.h"
 
 namespace corvane {
@@ -68,12 +69,12 @@ const TextField& lib::GetBaReaderName() const {
 }
 
 void lib::PutPin(const std::u16string& text) {
-  if (Utf16ToAnsi(text).size() > kMaxTextBytes) return;
-  const std::u16string given = text.substr(0, text.find(u'\0'));
-  DecodedPin decoded = DecodePinInput(Utf16ToAnsi(given), tokenKey);
+  TextField given;
+  if (!PutText(given, text)) return;
+  const DecodedPin decoded = DecodePinInput(given.Ansi(), tokenKey);
   Pin.AssignAnsi(decoded.block);
   pinFault = decoded.fault;
-  pinLength = static_cast<std::uint32_t>(given.size());
+  pinLength = static_cast<std::uint32_t>(given.Wide().size());
 }
 
 void lib::PutMoney(const std::u16string& text) {
@@ -137,6 +138,11 @@ void lib::PutTokenKey(std::int32_t value) {
   tokenKey = value;
   tokenKeyText = std::to_string(value);
   block.WriteText(slot::kTokenKey, tokenKeyText);
+}
+
+std::int32_t lib::Refuse(std::int32_t detail) {
+  uiSW12 = detail;
+  return kRefused;
 }
 
 bool lib::IsPinPadReader() {

@@ -116,6 +116,9 @@ class lib {
   void PutCurAccntIndex(std::int32_t value);
   void PutTokenKey(std::int32_t value);
   bool IsPinPadReader();
+
+  // A refusal by the module's own checks: the detail code goes to uiSW12; answers kRefused.
+  std::int32_t Refuse(std::int32_t detail);
   bool IsPullPlugReader();
 };
 

@@ -28,8 +28,7 @@ constexpr std::size_t kTacOffset = 11;
 }  // namespace
 
 bool Refuse(lib& core, std::int32_t detail, std::int32_t& ret) {
-  core.uiSW12 = detail;
-  ret = kRefused;
+  ret = core.Refuse(detail);
   return false;
 }
 
