@@ -1,4 +1,5 @@
-// Calls per second of "get" and "set" of a short text property through the command entry.
+// Calls per second of "get" and "set" of a text property through the command entry; a value far
+// beyond the length rule must cost about what a short one does.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -24,6 +25,13 @@ void SetShortText(benchmark::State& state) {
   for (auto _ : state) Call(fakes, "set", "Remark", "hello%20world");
 }
 BENCHMARK(SetShortText);
+
+void SetFourMegabyteText(benchmark::State& state) {
+  CoreOnFakes fakes;
+  const std::string value(4 << 20, '\xFF');
+  for (auto _ : state) Call(fakes, "set", "Remark", value.c_str());
+}
+BENCHMARK(SetFourMegabyteText);
 
 void GetShortText(benchmark::State& state) {
   CoreOnFakes fakes;

@@ -17,6 +17,8 @@ inline constexpr std::uint32_t kProtocolT1 = 2;
 inline constexpr std::uint32_t kStateUnaware = 0;
 inline constexpr std::uint32_t kStatePresent = 0x20;
 inline constexpr std::size_t kMaxAtr = 36;
+// The largest attribute pcsc-lite hands out (its MAX_BUFFER_SIZE); a longer buffer is refused.
+inline constexpr std::uint32_t kMaxAttribLength = 264;
 }  // namespace pcsc
 
 struct ReaderState {
@@ -43,8 +45,9 @@ class Pcsc {
                                  std::uint32_t initialization, std::uint32_t* activeProtocol) = 0;
   virtual std::int32_t Disconnect(PcscHandle card, std::uint32_t disposition) = 0;
   virtual std::int32_t GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) = 0;
-  virtual std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength,
-                                 std::vector<std::uint8_t>* value, std::uint32_t* reportedLength) = 0;
+  // As SCardGetAttrib: with a null buffer only the attribute's length comes back in *length; with a
+  // buffer of *length bytes (at most kMaxAttribLength) the value and its length.
+  virtual std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) = 0;
   virtual std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command,
                                 std::size_t commandLength, std::uint8_t* response, std::uint32_t* responseLength) = 0;
 };

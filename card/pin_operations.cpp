@@ -68,8 +68,15 @@ std::int32_t VerifyWithCard(lib& core) {
 }
 
 std::int32_t ChangeOnCard(lib& core) {
+  // The host check presents the kept PIN through Pin; the page's new PIN must survive it.
+  const TextField pageNewPin = core.Pin;
+  const PinFault pageFault = core.pinFault;
+  const std::uint32_t pageLength = core.pinLength;
   RunHostCheck(core, HostCheckMode::kVerifyKeptPin);
-  const std::string& newPin = core.Pin.Ansi();
+  core.Pin = pageNewPin;
+  core.pinFault = pageFault;
+  core.pinLength = pageLength;
+  const std::string newPin = core.Pin.Ansi();
   if (core.CheckPINLength == 1 && (core.pinLength < kMinNewPin || core.pinLength > kMaxNewPin))
     return core.Refuse(kPinLength);
   if (core.CheckPINType == 1) {

@@ -82,10 +82,14 @@ void CheckCardInsert(lib& core, std::int32_t& ret) {
   core.readerState.currentState = core.readerState.eventState;
 }
 
+// The service refuses a buffer larger than it can fill, so it is asked for the length first.
 void GetReaderStatus(lib& core, std::int32_t& ret) {
-  std::vector<std::uint8_t> value;
+  const auto attrId = static_cast<std::uint32_t>(core.dwAttrId);
   std::uint32_t length = 0;
-  ret = core.platform.pcsc.GetAttrib(core.card, static_cast<std::uint32_t>(core.dwAttrId), kAttributeSize, &value, &length);
+  ret = core.platform.pcsc.GetAttrib(core.card, attrId, nullptr, &length);
+  std::vector<std::uint8_t> value(length < kAttributeSize ? length : kAttributeSize);
+  length = static_cast<std::uint32_t>(value.size());
+  if (ret == 0) ret = core.platform.pcsc.GetAttrib(core.card, attrId, value.data(), &length);
   if (ret != 0 || length > value.size()) {
     core.pbAttr.Clear();
     core.pcbAttrLen = 0;

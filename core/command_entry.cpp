@@ -16,6 +16,10 @@
 namespace corvane {
 namespace {
 
+// Every character takes at least one ANSI byte and at most four UTF-8 bytes: a longer value can never
+// pass the length rule, so it is dropped before any conversion.
+constexpr std::size_t kMaxDecodedBytes = 4 * lib::kMaxTextBytes;
+
 void Answer(std::string_view ansi, char* out, std::uint32_t* outLen) {
   const std::string_view cut = CutAnsi(ansi, kMaxAnswerBytes - 1);
   std::memcpy(out, cut.data(), cut.size());
@@ -47,8 +51,8 @@ void SetProperty(lib& core, const char* const* argv, std::int32_t argc, char* ou
   if (property != nullptr && property->commandSet && value != nullptr) {
     if (property->type == Property::Type::Integer) {
       property->writeInteger(core, ParseDecimal(value));
-    } else {
-      property->writeText(core, Utf8ToUtf16(PercentDecode(value)));
+    } else if (const auto text = DecodeWrittenText(value, kMaxDecodedBytes)) {
+      property->writeText(core, Utf8ToUtf16(*text));
     }
   }
   Answer("0", out, outLen);

@@ -15,16 +15,18 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::string PercentDecode(std::string_view text) {
+std::optional<std::string> DecodeWrittenText(const char* text, std::size_t maxBytes) {
   std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      decoded += text[i];
+  // The text is walked, never measured: a huge value costs no more than the bound.
+  for (const char* at = text; *at != '\0'; ++at) {
+    char byte = *at;
+    if (byte == '%' && HexValue(at[1]) >= 0 && HexValue(at[2]) >= 0) {
+      byte = static_cast<char>(HexValue(at[1]) * 16 + HexValue(at[2]));
+      at += 2;
     }
+    if (byte == '\0') break;
+    if (decoded.size() == maxBytes) return std::nullopt;
+    decoded += byte;
   }
   return decoded;
 }

@@ -72,12 +72,10 @@ std::int32_t PcscLite::GetStatusChange(PcscHandle context, std::uint32_t timeout
   return Result(rv);
 }
 
-std::int32_t PcscLite::GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength,
-                                 std::vector<std::uint8_t>* value, std::uint32_t* reportedLength) {
-  value->assign(maxLength, 0);
-  DWORD length = static_cast<DWORD>(maxLength);
-  const LONG rv = SCardGetAttrib(static_cast<SCARDHANDLE>(card), attrId, value->data(), &length);
-  *reportedLength = static_cast<std::uint32_t>(length);
+std::int32_t PcscLite::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) {
+  DWORD given = *length;
+  const LONG rv = SCardGetAttrib(static_cast<SCARDHANDLE>(card), attrId, buffer, &given);
+  *length = static_cast<std::uint32_t>(given);
   return Result(rv);
 }
 

@@ -16,8 +16,7 @@ class PcscLite : public Pcsc {
                          std::uint32_t initialization, std::uint32_t* activeProtocol) override;
   std::int32_t Disconnect(PcscHandle card, std::uint32_t disposition) override;
   std::int32_t GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) override;
-  std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength, std::vector<std::uint8_t>* value,
-                         std::uint32_t* reportedLength) override;
+  std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) override;
   std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
                         std::uint8_t* response, std::uint32_t* responseLength) override;
 };

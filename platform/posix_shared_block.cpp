@@ -28,8 +28,10 @@ PosixSharedBlock::~PosixSharedBlock() {
 }
 
 std::uint8_t* PosixSharedBlock::Map() {
-  for (int attempt = 0; view_ == nullptr && attempt < kAttempts; ++attempt) {
-    if (Open() != Outcome::kRetry) break;
+  for (int attempt = 0; view_ == nullptr && !refused_ && attempt < kAttempts; ++attempt) {
+    const Outcome outcome = Open();
+    if (outcome == Outcome::kRefused) refused_ = true;
+    if (outcome != Outcome::kRetry) break;
   }
   return view_;
 }
@@ -53,14 +55,15 @@ PosixSharedBlock::Outcome PosixSharedBlock::Fail(Outcome outcome) {
 }
 
 PosixSharedBlock::Outcome PosixSharedBlock::Open() {
-  const mode_t previousMask = umask(0);
+  // The process umask can only take bits away from 0600; the owner's own bits are put back on the
+  // descriptor, never through umask, which would change it for every thread of the browser.
   fd_ = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  umask(previousMask);
   if (fd_ < 0) return Outcome::kUnavailable;
 
   struct stat info {};
   const bool ours = fstat(fd_, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
-  if (!ours) return Fail(Outcome::kUnavailable);  // someone else's object under our name: no PIN goes there
+  if (!ours) return Fail(Outcome::kRefused);  // someone else's object under our name: no PIN goes there
+  if ((info.st_mode & 0777) != 0600 && fchmod(fd_, 0600) != 0) return Fail(Outcome::kUnavailable);
 
   // Nobody holds the block: whatever is in it was left by processes that have ended.
   const bool alone = flock(fd_, LOCK_EX | LOCK_NB) == 0;

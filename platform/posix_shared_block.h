@@ -8,7 +8,8 @@ namespace corvane {
 
 // The block as a POSIX shared-memory object, readable and writable by its owner only. Every process
 // that maps it holds a shared lock on it; content left behind by processes that have all gone is
-// wiped when the next one opens it, and the last process to leave removes the object.
+// wiped when the next one opens it, and the last process to leave removes the object. An object under
+// the name that is not the user's own, or that others may read, is refused for the process's life.
 class PosixSharedBlock : public SharedBlockStorage {
  public:
   explicit PosixSharedBlock(std::string name);
@@ -22,7 +23,7 @@ class PosixSharedBlock : public SharedBlockStorage {
   static std::string PerUserName();
 
  private:
-  enum class Outcome { kMapped, kUnavailable, kRetry };
+  enum class Outcome { kMapped, kUnavailable, kRefused, kRetry };
   Outcome Open();
   Outcome Fail(Outcome outcome);
   bool StillNamed() const;
@@ -30,6 +31,7 @@ class PosixSharedBlock : public SharedBlockStorage {
   std::string name_;
   int fd_ = -1;
   std::uint8_t* view_ = nullptr;
+  bool refused_ = false;  // the object under our name is not ours to use: never look again
 };
 
 }  // namespace corvane

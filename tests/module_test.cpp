@@ -43,6 +43,17 @@ TEST(Module, RawAnswersAreTheModulesCp950Bytes) {
   EXPECT_EQ(host.Ask("get Remark"), "\xA4\xA4");
 }
 
+TEST(Module, TheHostExplainsPcscResultsOnlyWhenAsked) {
+  const std::string invalidHandle = std::to_string(static_cast<std::int32_t>(0x80100003));
+  PeerProcess plain({NPHOST_PATH, MODULE_PATH});
+  EXPECT_EQ(plain.Ask("mth DisConnectCard"), invalidHandle) << "scripts read the bare number";
+  PeerProcess explained({NPHOST_PATH, "--explain", MODULE_PATH});
+  EXPECT_EQ(explained.Ask("mth DisConnectCard"),
+            invalidHandle + " SCARD_E_INVALID_HANDLE: no such connection; connect the reader and the card first");
+  EXPECT_EQ(explained.Ask("mth ConnectCard https://evil.example/"), "1016") << "not a PC/SC result";
+  EXPECT_EQ(explained.Ask("get uiSW12"), "0") << "only method results are explained";
+}
+
 TEST(Module, ExportsOnlyMainFunAndSurvivesBadArguments) {
   void* module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();

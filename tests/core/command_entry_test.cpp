@@ -92,6 +92,40 @@ TEST_F(CommandEntry, TextLongerThan2500AnsiBytesIsIgnored) {
   EXPECT_EQ(core.Remark.Ansi().size(), 2500u) << "2501 bytes: ignored";
 }
 
+TEST_F(CommandEntry, AWrittenValueEndsAtItsFirstNulAndTheRuleMeasuresThatValue) {
+  driver.Set("Remark", "abc%00" + std::string(2600, 'x'));
+  EXPECT_EQ(driver.Get("Remark"), "abc");
+  driver.Set("Remark", "%00");
+  EXPECT_EQ(driver.Get("Remark"), "");
+}
+
+TEST_F(CommandEntry, ValuesFarBeyondTheRuleAreDroppedWhateverTheyHold) {
+  struct Case {
+    const char* what;
+    std::string value;
+  };
+  std::string fourByteCharacters;
+  for (int i = 0; i < 2501; ++i) fourByteCharacters += "%F0%9F%98%80";  // each is two "?" in CP950
+  const Case cases[] = {
+      {"4 MB of an unmappable byte", std::string(4 << 20, '\xFF')},
+      {"4 MB of percent-escaped unmappable bytes", [] {
+         std::string v;
+         for (int i = 0; i < (4 << 20) / 3; ++i) v += "%FF";
+         return v;
+       }()},
+      {"50 MB of A", std::string(50 << 20, 'A')},
+      {"2501 characters outside the BMP", fourByteCharacters},
+  };
+  for (const auto& c : cases) {
+    driver.Set("Remark", "old");
+    driver.Set("Remark", c.value);
+    EXPECT_EQ(driver.Get("Remark"), "old") << c.what;
+  }
+  // Exactly at the bound: 2500 invalid bytes are 2500 "?" and still pass.
+  driver.Set("Remark", std::string(2500, '\xFF'));
+  EXPECT_EQ(core.Remark.Ansi(), std::string(2500, '?'));
+}
+
 TEST_F(CommandEntry, ReadsAreCutToAnswerSizeOnACharacterBoundary) {
   std::string value = "a";  // one byte, then two-byte characters: 1095 falls inside one
   for (int i = 0; i < 600; ++i) value += "%E4%B8%AD";

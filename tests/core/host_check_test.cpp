@@ -17,7 +17,7 @@ struct HostCheck : CardFixture {
     driver.Set("OptionData1", "page data");
     Connect();
     Verify();
-    driver.Call("DisConnectCard");  // the first process has gone
+    pcsc.ReleaseContext(core.context);  // the first process has gone, and the service let go of its card
   }
 
   FakeHostProcess host2;
@@ -57,6 +57,19 @@ TEST_F(HostCheck, AFreshSafariProcessTakesTheConnectionOver) {
   EXPECT_EQ(second.OptionData1.Ansi(), "page data");
 }
 
+TEST_F(HostCheck, ChangePinInAFreshSafariProcessWritesThePagesNewPin) {
+  FirstProcessConnects();
+  host2.path = "/safari.exe";
+  secondDriver.Set("Pin", "567890");
+  EXPECT_EQ(secondDriver.Call("ChangePIN"), "0");
+  EXPECT_EQ(secondDriver.Get("uiSW12"), "36864");
+  EXPECT_EQ(card->Profile().pin, "567890") << "not the kept PIN the host check presented";
+  secondDriver.Set("bPq", "16");
+  secondDriver.Set("baBuf", "567890");
+  EXPECT_EQ(secondDriver.Call("VerifyPIN"), "0");
+  EXPECT_EQ(secondDriver.Get("uiSW12"), "36864");
+}
+
 TEST_F(HostCheck, ModeTwoDoesNotVerifyTheKeptPin) {
   FirstProcessConnects();
   host2.path = "/usr/lib/WebKit2WebProcess.exe";
@@ -68,6 +81,7 @@ TEST_F(HostCheck, ModeTwoDoesNotVerifyTheKeptPin) {
 TEST_F(HostCheck, AStillValidHandleNeedsNoReconnection) {
   Connect();
   host2.path = "/safari.exe";
+  second.ulProtocol = pcsc::kProtocolT1;  // the service honours the handle, with its protocol, here too
   const int connects = pcsc.Calls("Connect");
   RunHostCheck(second, HostCheckMode::kNoPinCheck);
   EXPECT_EQ(pcsc.Calls("Connect"), connects);

@@ -4,13 +4,23 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/posix_shared_block.h"
 #include "tests/support/fakes.h"
 #include "tests/support/peer_process.h"
+
+// Every umask call in this program counts: a browser's other threads would create their files under
+// whatever mask a call leaves in passing.
+std::atomic<int> umaskCalls{0};
+extern "C" mode_t umask(mode_t mask) noexcept {
+  ++umaskCalls;
+  return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
 
 namespace corvane::testing {
 namespace {
@@ -108,6 +118,19 @@ TEST_F(SharedBlockAcrossProcesses, IsReadableByItsOwnerOnly) {
   EXPECT_EQ(info.st_size, static_cast<off_t>(kSharedBlockSize));
 }
 
+TEST_F(SharedBlockAcrossProcesses, ComesOutReadWriteForItsOwnerWithoutTouchingTheUmask) {
+  const auto previous = static_cast<mode_t>(syscall(SYS_umask, 0277));  // even the owner's write bit masked
+  const int before = umaskCalls;
+  PosixSharedBlock storage(name);
+  const bool mapped = storage.Map() != nullptr;
+  syscall(SYS_umask, previous);
+  EXPECT_TRUE(mapped);
+  EXPECT_EQ(umaskCalls, before);
+  struct stat info {};
+  ASSERT_EQ(stat(("/dev/shm" + name).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "other processes of the user must open it read-write";
+}
+
 TEST_F(SharedBlockAcrossProcesses, IsGoneAfterTheLastProcessExits) {
   PeerProcess first = StartPeer();
   PeerProcess second = StartPeer();
@@ -136,6 +159,8 @@ TEST_F(SharedBlockAcrossProcesses, RefusesAnObjectSomeoneElseCouldRead) {
   close(fd);
   PosixSharedBlock storage(name);
   EXPECT_EQ(storage.Map(), nullptr);
+  ASSERT_EQ(chmod(("/dev/shm" + name).c_str(), 0600), 0);
+  EXPECT_EQ(storage.Map(), nullptr) << "the refusal holds for the process's life; it is not looked at again";
 }
 
 }  // namespace

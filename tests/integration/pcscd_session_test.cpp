@@ -99,6 +99,24 @@ TEST_F(PcscdSession, ABankingSessionReadsAndVerifies) {
   EXPECT_EQ(host.Ask("mth CheckCardInsert"), "0");
 }
 
+TEST_F(PcscdSession, ReaderAttributesComeThroughPcscLite) {
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  ASSERT_EQ(host.Ask("mth GetCardStatus"), "0");
+  const std::string atr = host.Ask("get baATR");
+  ASSERT_FALSE(atr.empty());
+  // The virtual reader's driver answers the ATR under its own tag (TAG_IFD_ATR), not under
+  // SCARD_ATTR_ATR_STRING, which it does not know.
+  host.Ask("set dwAttrId " + std::to_string(0x0303));
+  EXPECT_EQ(host.Ask("mth GetReaderStatus"), "0");
+  EXPECT_EQ(host.Ask("get pcbAttrLen"), std::to_string(atr.size() / 2)) << "the card's ATR, " << atr;
+  host.Ask("set dwAttrId " + std::to_string(0x00090303));
+  EXPECT_EQ(host.Ask("mth GetReaderStatus"), std::to_string(static_cast<std::int32_t>(0x8010001F)))
+      << "the driver's own error, not pcsc-lite's refusal of the buffer";
+  EXPECT_EQ(host.Ask("get pcbAttrLen"), "0");
+}
+
 TEST_F(PcscdSession, TwoReadersEachWithItsCard) {
   InsertCard(kCard, 0);
   InsertCard("issue_no = 81200001\naccount1 = 8120000000000077\n", 1);
@@ -237,6 +255,21 @@ TEST_F(HostProcesses, ALoginSignedInAnotherProcess) {
   PeerProcess next = Host(HostNamed("WebKit2WebProcess.exe"));
   next.Ask("set FdChkCode 20000003");
   EXPECT_EQ(next.Ask("mth GenLoginData"), "0") << "each fresh process verifies the kept PIN again";
+}
+
+TEST_F(HostProcesses, ChangePinInSafariWritesThePagesNewPin) {
+  PeerProcess safari = Host(HostNamed("safari.exe"));
+  safari.Ask("set Pin 567890");
+  EXPECT_EQ(safari.Ask("mth ChangePIN"), "0");
+  EXPECT_EQ(safari.Ask("get uiSW12"), "36864");
+  ASSERT_EQ(safari.Finish(), 0);
+
+  PeerProcess next = Host();
+  ConnectPage(next, kReader0);
+  next.Ask("set bPq 16");
+  next.Ask("set baBuf 567890");
+  EXPECT_EQ(next.Ask("mth VerifyPIN"), "0");
+  EXPECT_EQ(next.Ask("get uiSW12"), "36864") << "the card took the new PIN, not the old one back";
 }
 
 TEST_F(HostProcesses, TheWebKitProcessToo) {

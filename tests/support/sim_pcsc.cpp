@@ -25,7 +25,8 @@ void SimPcsc::Pull(const std::string& reader) {
   Reader* slot = Find(reader);
   if (slot == nullptr) return;
   slot->card.reset();
-  for (auto it = cards_.begin(); it != cards_.end();) it = it->second == reader ? cards_.erase(it) : std::next(it);
+  for (auto& [handle, entry] : cards_)
+    if (entry.reader == reader) entry.removed = true;
 }
 
 SimPcsc::Reader* SimPcsc::Find(const std::string& reader) {
@@ -62,9 +63,17 @@ bool SimPcsc::Injected(const std::string& call, std::int32_t* result) {
   return true;
 }
 
-SimPcsc::Reader* SimPcsc::ReaderOf(PcscHandle card) {
+SimPcsc::CardHandle* SimPcsc::Usable(PcscHandle card, std::int32_t* result) {
   const auto found = cards_.find(card);
-  return found == cards_.end() ? nullptr : Find(found->second);
+  if (found == cards_.end()) {
+    *result = pcsc_error::kInvalidHandle;
+    return nullptr;
+  }
+  if (found->second.removed) {
+    *result = pcsc_error::kRemovedCard;
+    return nullptr;
+  }
+  return &found->second;
 }
 
 std::int32_t SimPcsc::EstablishContext(std::uint32_t, PcscHandle* context) {
@@ -78,7 +87,10 @@ std::int32_t SimPcsc::EstablishContext(std::uint32_t, PcscHandle* context) {
 std::int32_t SimPcsc::ReleaseContext(PcscHandle context) {
   std::int32_t result = 0;
   if (Injected("ReleaseContext", &result)) return result;
-  return contexts_.erase(context) ? 0 : pcsc_error::kInvalidHandle;
+  if (!contexts_.erase(context)) return pcsc_error::kInvalidHandle;
+  // The service lets go of every card the context held, leaving the cards as they are.
+  for (auto it = cards_.begin(); it != cards_.end();) it = it->second.context == context ? cards_.erase(it) : std::next(it);
+  return 0;
 }
 
 std::int32_t SimPcsc::ListReaders(PcscHandle context, std::size_t maxLength, std::string* names) {
@@ -89,7 +101,8 @@ std::int32_t SimPcsc::ListReaders(PcscHandle context, std::size_t maxLength, std
   std::string list;
   for (const auto& r : readers_) list += r.name + '\0';
   list += '\0';
-  *names = list.substr(0, maxLength);
+  if (list.size() > maxLength) return pcsc_error::kInsufficientBuffer;
+  *names = list;
   return 0;
 }
 
@@ -101,11 +114,12 @@ std::int32_t SimPcsc::Connect(PcscHandle context, const std::string& reader, std
   Reader* slot = Find(reader);
   if (slot == nullptr) return pcsc_error::kUnknownReader;
   if (!slot->card) return pcsc_error::kNoSmartcard;
-  for (const auto& [handle, name] : cards_)
-    if (name == reader) return pcsc_error::kSharingViolation;
+  for (const auto& [handle, entry] : cards_)
+    if (entry.reader == reader && (entry.shareMode == pcsc::kShareExclusive || shareMode == pcsc::kShareExclusive))
+      return pcsc_error::kSharingViolation;
   lastShareMode = shareMode;
   *card = 0x7A000000 + nextHandle_++;
-  cards_[*card] = reader;
+  cards_[*card] = CardHandle{reader, context, shareMode, false};
   *activeProtocol = pcsc::kProtocolT1;
   return 0;
 }
@@ -114,8 +128,13 @@ std::int32_t SimPcsc::Reconnect(PcscHandle card, std::uint32_t shareMode, std::u
                                 std::uint32_t* activeProtocol) {
   std::int32_t result = 0;
   if (Injected("Reconnect", &result)) return result;
-  Reader* slot = ReaderOf(card);
-  if (slot == nullptr) return pcsc_error::kInvalidHandle;
+  const auto found = cards_.find(card);
+  if (found == cards_.end()) return pcsc_error::kInvalidHandle;
+  Reader* slot = Find(found->second.reader);
+  if (!slot->card) return pcsc_error::kNoSmartcard;
+  // A reconnection takes up a card that was pulled and inserted again.
+  found->second.removed = false;
+  found->second.shareMode = shareMode;
   lastShareMode = shareMode;
   lastInitialization = initialization;
   if (initialization != 0) slot->card->Reset();
@@ -126,11 +145,12 @@ std::int32_t SimPcsc::Reconnect(PcscHandle card, std::uint32_t shareMode, std::u
 std::int32_t SimPcsc::Disconnect(PcscHandle card, std::uint32_t disposition) {
   std::int32_t result = 0;
   if (Injected("Disconnect", &result)) return result;
-  Reader* slot = ReaderOf(card);
-  if (slot == nullptr) return pcsc_error::kInvalidHandle;
+  const auto found = cards_.find(card);
+  if (found == cards_.end()) return pcsc_error::kInvalidHandle;
+  Reader* slot = Find(found->second.reader);
   lastDisposition = disposition;
-  if (disposition != 0) slot->card->Reset();
-  cards_.erase(card);
+  if (disposition != 0 && !found->second.removed && slot->card) slot->card->Reset();
+  cards_.erase(found);
   return 0;
 }
 
@@ -153,36 +173,45 @@ std::int32_t SimPcsc::GetStatusChange(PcscHandle context, std::uint32_t, ReaderS
   return 0;
 }
 
-std::int32_t SimPcsc::GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength,
-                                std::vector<std::uint8_t>* value, std::uint32_t* reportedLength) {
+std::int32_t SimPcsc::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) {
   std::int32_t result = 0;
   if (Injected("GetAttrib", &result)) return result;
-  Reader* slot = ReaderOf(card);
-  if (slot == nullptr) return pcsc_error::kInvalidHandle;
+  // pcsc-lite looks at the buffer's length before it asks the reader.
+  if (buffer != nullptr && *length > pcsc::kMaxAttribLength) return pcsc_error::kInsufficientBuffer;
+  const CardHandle* entry = Usable(card, &result);
+  if (entry == nullptr) return result;
+  const Reader* slot = Find(entry->reader);
   const auto found = slot->attributes.find(attrId);
-  if (found == slot->attributes.end()) return static_cast<std::int32_t>(0x80100065);  // unsupported feature
-  *value = found->second;
-  value->resize(std::max(maxLength, found->second.size()));
-  *reportedLength = static_cast<std::uint32_t>(found->second.size());
+  if (found == slot->attributes.end()) return pcsc_error::kUnsupportedFeature;
+  const auto& value = found->second;
+  const auto size = static_cast<std::uint32_t>(value.size());
+  if (buffer == nullptr) {
+    *length = size;
+    return 0;
+  }
+  if (*length < size) {
+    *length = size;
+    return pcsc_error::kInsufficientBuffer;
+  }
+  std::copy(value.begin(), value.end(), buffer);
+  *length = size;
   return 0;
 }
 
-std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t, const std::uint8_t* command, std::size_t commandLength,
+std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
                                std::uint8_t* response, std::uint32_t* responseLength) {
   std::int32_t result = 0;
-  if (Injected("Transmit", &result)) {
-    *responseLength = 0;
-    return result;
-  }
-  Reader* slot = ReaderOf(card);
-  if (slot == nullptr) {
-    *responseLength = 0;
-    return pcsc_error::kInvalidHandle;
-  }
+  const std::uint32_t offered = *responseLength;
+  *responseLength = 0;
+  if (Injected("Transmit", &result)) return result;
+  const CardHandle* entry = Usable(card, &result);
+  if (entry == nullptr) return result;
+  if (protocol != pcsc::kProtocolT1) return pcsc_error::kProtocolMismatch;
+  Reader* slot = Find(entry->reader);
   const auto answer = slot->card->Process(std::vector<std::uint8_t>(command, command + commandLength));
-  if (answer.size() > *responseLength) {
+  if (answer.size() > offered) {
     ADD_FAILURE() << "a response larger than the buffer offered";
-    return static_cast<std::int32_t>(0x80100008);
+    return pcsc_error::kInsufficientBuffer;
   }
   std::memcpy(response, answer.data(), answer.size());
   *responseLength = static_cast<std::uint32_t>(answer.size());

@@ -15,15 +15,22 @@ namespace corvane::testing {
 // PC/SC result codes as the module passes them on.
 namespace pcsc_error {
 inline constexpr std::int32_t kInvalidHandle = static_cast<std::int32_t>(0x80100003);
+inline constexpr std::int32_t kInsufficientBuffer = static_cast<std::int32_t>(0x80100008);
 inline constexpr std::int32_t kUnknownReader = static_cast<std::int32_t>(0x80100009);
 inline constexpr std::int32_t kNoSmartcard = static_cast<std::int32_t>(0x8010000C);
 inline constexpr std::int32_t kSharingViolation = static_cast<std::int32_t>(0x8010000B);
+inline constexpr std::int32_t kProtocolMismatch = static_cast<std::int32_t>(0x8010000F);
+inline constexpr std::int32_t kNoService = static_cast<std::int32_t>(0x8010001D);
+inline constexpr std::int32_t kUnsupportedFeature = static_cast<std::int32_t>(0x8010001F);
 inline constexpr std::int32_t kNoReaders = static_cast<std::int32_t>(0x8010002E);
 inline constexpr std::int32_t kRemovedCard = static_cast<std::int32_t>(0x80100069);
 }  // namespace pcsc_error
 
 // The PC/SC service in the test's process, with simulated cards in its readers. Strict: a command
-// the card does not know fails the test. Handles are checked as the service checks them.
+// the card does not know fails the test, and it refuses what pcsc-lite refuses: handles of a released
+// context, buffers of the wrong size, a protocol other than the card's. As in pcsc-lite, a handle
+// whose card was pulled answers SCARD_W_REMOVED_CARD (even after the card is back) and keeps its
+// hold on the reader until it is disconnected or reconnected.
 class SimPcsc : public Pcsc {
  public:
   struct Reader {
@@ -42,6 +49,8 @@ class SimPcsc : public Pcsc {
   void FailNext(const std::string& call, std::int32_t result, int count = 1, int skip = 0);
   int Calls(const std::string& call) const;
   std::vector<std::vector<std::uint8_t>> Sent(const std::string& reader) const;
+  std::size_t OpenContexts() const { return contexts_.size(); }
+  std::size_t OpenCards() const { return cards_.size(); }
   std::uint32_t lastDisposition = 99;
   std::uint32_t lastInitialization = 99;
   std::uint32_t lastShareMode = 0;
@@ -55,18 +64,25 @@ class SimPcsc : public Pcsc {
                          std::uint32_t initialization, std::uint32_t* activeProtocol) override;
   std::int32_t Disconnect(PcscHandle card, std::uint32_t disposition) override;
   std::int32_t GetStatusChange(PcscHandle context, std::uint32_t timeoutMs, ReaderState* state) override;
-  std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::size_t maxLength, std::vector<std::uint8_t>* value,
-                         std::uint32_t* reportedLength) override;
+  std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) override;
   std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
                         std::uint8_t* response, std::uint32_t* responseLength) override;
 
  private:
+  struct CardHandle {
+    std::string reader;
+    PcscHandle context;
+    std::uint32_t shareMode;
+    bool removed;  // the card left the reader after this connection was made
+  };
+
   bool Injected(const std::string& call, std::int32_t* result);
-  Reader* ReaderOf(PcscHandle card);
+  // The handle's entry when it may be used; otherwise null, with the service's answer in *result.
+  CardHandle* Usable(PcscHandle card, std::int32_t* result);
 
   std::vector<Reader> readers_;
   std::map<PcscHandle, bool> contexts_;
-  std::map<PcscHandle, std::string> cards_;  // handle → reader; dropped when the card leaves
+  std::map<PcscHandle, CardHandle> cards_;
   struct Failure {
     std::int32_t result;
     int count;

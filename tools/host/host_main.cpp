@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
       options.raw = true;
     } else if (std::strcmp(argv[i], "--echo") == 0) {
       options.echo = true;
+    } else if (std::strcmp(argv[i], "--explain") == 0) {
+      options.explain = true;
     } else if (modulePath == nullptr) {
       modulePath = argv[i];
     } else {
@@ -23,8 +25,9 @@ int main(int argc, char** argv) {
     }
   }
   if (modulePath == nullptr) {
-    std::cerr << "usage: nphost [--raw] [--echo] MODULE.so [COMMAND_FILE]\n"
-                 "  commands, one per line: set NAME VALUE | get NAME | mth NAME [PAGE_URL]\n";
+    std::cerr << "usage: nphost [--raw] [--echo] [--explain] MODULE.so [COMMAND_FILE]\n"
+                 "  commands, one per line: set NAME VALUE | get NAME | mth NAME [PAGE_URL]\n"
+                 "  --explain: a method's PC/SC result is followed by its name and a hint\n";
     return 2;
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text_codec.h"
+#include "tools/host/pcsc_explain.h"
 
 namespace corvane {
 namespace {
@@ -52,7 +53,12 @@ int RunSession(std::istream& in, std::ostream& out, MainFunction mainFun, const 
     std::uint32_t answerLength = 0;
     mainFun(argv.data(), static_cast<std::int32_t>(argv.size()), answer.data(), &answerLength);
     if (options.echo) out << trimmed << "\n  ";
-    out << AnswerForTerminal(answer.data(), options.raw) << "\n" << std::flush;
+    out << AnswerForTerminal(answer.data(), options.raw);
+    if (options.explain && selector == "mth") {
+      const std::string explained = ExplainPcscResult(answer.data());
+      if (!explained.empty()) out << " " << explained;
+    }
+    out << "\n" << std::flush;
   }
   return bad;
 }

@@ -10,6 +10,7 @@ using MainFunction = std::int32_t (*)(char** argv, std::int32_t argc, char* out,
 struct SessionOptions {
   bool raw = false;   // print answers as the module's CP950 bytes instead of UTF-8
   bool echo = false;  // print each command before its answer
+  bool explain = false;  // after a method's PC/SC result, its name and a hint on the same line
 };
 
 // Runs one command per line: "set NAME VALUE", "get NAME", "mth NAME [PAGE_URL]". Blank lines and
