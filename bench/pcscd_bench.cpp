@@ -15,7 +15,7 @@
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"
 #include "tests/support/fakes.h"
-#include "tests/support/pcsc_wait.h"
+#include "tools/pcscwait/pcsc_wait.h"
 #include "tests/support/peer_process.h"
 
 namespace {
@@ -46,7 +46,7 @@ int main() {
   const auto profile = std::filesystem::temp_directory_path() / "corvane-bench.profile";
   std::ofstream(profile) << "account1 = 0040000123456789\naccount2 = 0040000987654321\n";
   corvane::testing::PeerProcess card({SIMCARD_PATH, "--port", "35963", profile.string()});
-  if (!corvane::testing::WaitForCard(kReader, true)) {
+  if (!corvane::WaitForCard(kReader, true)) {
     std::fprintf(stderr, "no card in %s: is pcscd running?\n", kReader);
     return 1;
   }

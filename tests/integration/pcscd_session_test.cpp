@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/posix_shared_block.h"
-#include "tests/support/pcsc_wait.h"
+#include "tools/pcscwait/pcsc_wait.h"
 #include "tests/support/peer_process.h"
 
 namespace corvane::testing {
