@@ -6,6 +6,7 @@
 #include "card/card_commands.h"
 #include "core/host_check.h"
 #include "core/lib.h"
+#include "core/result_codes.h"
 
 namespace corvane {
 namespace {
@@ -26,6 +27,8 @@ bool IsFilledSlot(const std::string& text, std::size_t width) {
 std::int32_t ReadFile(lib& core, const char* file, int lastRecord, const std::function<bool(int)>& store) {
   return RunWithReconnect(core, [&]() -> Attempt {
     RunHostCheck(core, HostCheckMode::kNoPinCheck);
+    // A page whose site was refused reads nothing from the card.
+    if (!core.siteAllowed) return {core.Refuse(kSiteNotAllowed), false};
     const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(file));
     if (selected != 0) return {selected, selected > 0};
     std::int32_t count = 0;

@@ -28,8 +28,11 @@ std::int32_t TransmitApdu(lib& core, const Apdu& command) {
                                                           bytes.data(), bytes.size(), core.response, &core.receivedLength);
   explicit_bzero(bytes.data(), bytes.size());  // a PIN may have been in it
   if (core.receivedLength > lib::kResponseSize) core.receivedLength = lib::kResponseSize;
-  if (core.receivedLength >= 2)
+  if (core.receivedLength >= 2) {
     core.uiSW12 = core.response[core.receivedLength - 2] * 256 + core.response[core.receivedLength - 1];
+  } else if (result == 0) {
+    core.uiSW12 = 0;  // a completed exchange without a status word never reads as an earlier 90 00
+  }
   return result;
 }
 
@@ -81,7 +84,7 @@ namespace {
 void Reconnect(lib& core) {
   const bool permit = core.pinPermit;
   Pcsc& pcsc = core.platform.pcsc;
-  pcsc.Disconnect(core.card, static_cast<std::uint32_t>(core.iDisConnectType));
+  ReleaseCard(core, static_cast<std::uint32_t>(core.iDisConnectType));
   pcsc.ReleaseContext(core.context);
   pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
   std::int32_t ignored = 0;

@@ -31,6 +31,12 @@ bool PinReference(const lib& core, std::uint8_t* reference) {
   return core.pinPadFlag;
 }
 
+// The kept PIN and the card it belongs to, for other browser processes.
+void KeepPin(lib& core) {
+  core.block.WriteText(slot::kKeptPin, core.Pin.Ansi());
+  core.block.WriteText(slot::kKeptPinCard, core.keptPinCard);
+}
+
 std::int32_t VerifyWithCard(lib& core) {
   RunHostCheck(core, HostCheckMode::kNoPinCheck);
   if (!core.siteAllowed) return core.Refuse(kSiteNotAllowed);
@@ -53,16 +59,19 @@ std::int32_t VerifyWithCard(lib& core) {
     core.Pin = core.baBuf;
   }
 
+  // Asked before VERIFY, so that uiSW12 ends with the card's verdict on the PIN.
+  const std::string card = ReadCardIdentity(core);
   const std::int32_t result = TransmitApdu(core, Apdu::Verify(reference, core.baBuf.Ansi()));
   if (result != 0 || !ResponseIsSuccess(core)) {
-    core.Pin.Clear();
+    ForgetKeptPin(core);
     core.pinPermit = false;
     return result;
   }
   core.Pin = core.baBuf;
   core.pinFault = PinFault::None;
   core.pinPermit = true;
-  core.block.WriteText(slot::kKeptPin, core.Pin.Ansi());
+  core.keptPinCard = card;
+  KeepPin(core);
   core.block.WriteText(slot::kPinVerifiedMark, "Y");
   return result;
 }
@@ -76,6 +85,7 @@ std::int32_t ChangeOnCard(lib& core) {
   core.Pin = pageNewPin;
   core.pinFault = pageFault;
   core.pinLength = pageLength;
+  if (!core.siteAllowed) return core.Refuse(kSiteNotAllowed);
   const std::string newPin = core.Pin.Ansi();
   if (core.CheckPINLength == 1 && (core.pinLength < kMinNewPin || core.pinLength > kMaxNewPin))
     return core.Refuse(kPinLength);
@@ -92,7 +102,7 @@ std::int32_t ChangeOnCard(lib& core) {
   result = TransmitApdu(core, Apdu::WriteRecord(newPin));
   if (result != 0 || !ResponseIsSuccess(core)) return result;
   // The new PIN is the one to present from now on, here and in other browser processes.
-  core.block.WriteText(slot::kKeptPin, newPin);
+  KeepPin(core);
   return 0;
 }
 
@@ -108,6 +118,27 @@ std::int32_t VerifyKeptPin(lib& core) {
   if (result != 0) return result;
   if (ResponseIsSuccess(core)) return 0;
   return core.Refuse(kNoPinPermit);
+}
+
+bool PresentKeptPin(lib& core) {
+  if (!IsPinBlock(core.Pin.Ansi())) return false;
+  const std::string card = ReadCardIdentity(core);
+  if (card.empty() || card != core.keptPinCard) return false;
+  const std::int32_t result = VerifyKeptPin(core);
+  if (result == kRefused) ForgetKeptPin(core);
+  return result == 0;
+}
+
+void ForgetKeptPin(lib& core) {
+  core.Pin.Clear();
+  core.keptPinCard.clear();
+  core.block.Wipe(slot::kKeptPin);
+  core.block.Wipe(slot::kKeptPinCard);
+}
+
+std::string ReadCardIdentity(lib& core) {
+  if (TransmitApdu(core, Apdu::ReadBinary()) != 0 || !ResponseHasData(core)) return {};
+  return ResponseHex(core, 0, core.receivedLength - 2);
 }
 
 }  // namespace corvane

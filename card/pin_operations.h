@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace corvane {
 
@@ -12,5 +13,15 @@ void ChangePIN(lib& core, std::int32_t& ret);
 // Has the card verify the kept PIN again: 0 when it accepted it, -1001 with 1003 when it (or the
 // kept PIN's form) was refused, or the PC/SC error. Changes neither the PIN nor the permit.
 std::int32_t VerifyKeptPin(lib& core);
+
+// Presents the kept PIN only to the card it was verified on; true when that card accepted it just
+// now. A kept PIN the card refused is forgotten, so that no later check burns another try.
+bool PresentKeptPin(lib& core);
+
+// Forgets the kept PIN here and in the shared block.
+void ForgetKeptPin(lib& core);
+
+// The card's identity: its READ BINARY answer as hexadecimal text, empty when it gave none.
+std::string ReadCardIdentity(lib& core);
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "card/reader_connection.h"
 
 #include "card/card_commands.h"
+#include "card/pin_operations.h"
 #include "core/hex.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
@@ -25,7 +26,10 @@ void ConnectReader(lib& core, std::int32_t& ret) {
   ret = core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
 }
 
-void DisConnectReader(lib& core, std::int32_t& ret) { ret = core.platform.pcsc.ReleaseContext(core.context); }
+void DisConnectReader(lib& core, std::int32_t& ret) {
+  ret = core.platform.pcsc.ReleaseContext(core.context);
+  ForgetKeptPin(core);
+}
 
 void ListReaders(lib& core, std::int32_t& ret) {
   std::string names;
@@ -46,7 +50,14 @@ void ListReaders(lib& core, std::int32_t& ret) {
   core.iNoR = ended - 1;
 }
 
+void ReleaseCard(lib& core, std::uint32_t disposition) {
+  if (core.card == 0) return;
+  core.platform.pcsc.Disconnect(core.card, disposition);
+  core.card = 0;
+}
+
 std::int32_t ConnectToCard(lib& core) {
+  ReleaseCard(core, pcsc::kLeaveCard);
   core.dwShareMode = pcsc::kShareExclusive;
   core.dwPreferredProtocols = pcsc::kProtocolT1;
   std::uint32_t protocol = 0;
@@ -57,8 +68,14 @@ std::int32_t ConnectToCard(lib& core) {
   return SelectFiscApplication(core);
 }
 
+std::int32_t ConnectCard(lib& core) {
+  ForgetKeptPin(core);
+  return ConnectToCard(core);
+}
+
 void DisConnectCard(lib& core, std::int32_t& ret) {
   ret = core.platform.pcsc.Disconnect(core.card, static_cast<std::uint32_t>(core.iDisConnectType));
+  ForgetKeptPin(core);
 }
 
 void GetCardStatus(lib& core, std::int32_t& ret) {

@@ -16,6 +16,11 @@ void GetReaderStatus(lib& core, std::int32_t& ret);
 void ReConnectCard(lib& core, std::int32_t& ret);
 
 // Connects exclusively with T=1 to the reader in baReaderName and selects the card application.
+// An earlier connection of the process is let go first: it would hold the card for itself.
 std::int32_t ConnectToCard(lib& core);
+// The page's ConnectCard after its site was allowed: a new connection, and no kept PIN from before.
+std::int32_t ConnectCard(lib& core);
+// Lets go of the process's card connection, if it has one.
+void ReleaseCard(lib& core, std::uint32_t disposition);
 
 }  // namespace corvane

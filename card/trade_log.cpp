@@ -3,10 +3,16 @@
 #include "card/card_commands.h"
 #include "core/hex.h"
 #include "core/lib.h"
+#include "core/result_codes.h"
 
 namespace corvane {
 
 void FiscListTradeLog(lib& core, std::int32_t& ret) {
+  // A page whose site was refused reads nothing from the card.
+  if (!core.siteAllowed) {
+    ret = core.Refuse(kSiteNotAllowed);
+    return;
+  }
   const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(card_file::kTradeLog));
   if (selected != 0) {
     ret = selected;

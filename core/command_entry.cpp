@@ -31,7 +31,7 @@ std::int32_t ConnectCardFromPage(lib& core, const char* const* argv, std::int32_
   const char* address = argc >= 3 ? argv[argc - 1] : nullptr;
   const bool allowed = address != nullptr && PageSiteAllowed(address);
   RecordSiteDecision(core, allowed);
-  return allowed ? ConnectToCard(core) : kSiteRefused;
+  return allowed ? ConnectCard(core) : kSiteRefused;
 }
 
 void CallMethod(lib& core, const char* const* argv, std::int32_t argc, char* out, std::uint32_t* outLen) {
@@ -76,6 +76,11 @@ void GetProperty(lib& core, const char* const* argv, char* out) {
 std::int32_t RunCommand(lib& core, const char* const* argv, std::int32_t argc, char* out, std::uint32_t* outLen) {
   if (argv == nullptr || argc < 2 || argv[0] == nullptr || argv[1] == nullptr || out == nullptr) return 0;
   const std::string_view selector = argv[0];
+  // An answer is always text: whatever happens below, out starts as an empty one.
+  if (selector == "mth" || selector == "set" || selector == "get") {
+    out[0] = '\0';
+    if (outLen != nullptr && selector != "get") *outLen = 0;
+  }
   if (selector == "mth") {
     CallMethod(core, argv, argc, out, outLen);
   } else if (selector == "set") {

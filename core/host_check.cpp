@@ -25,11 +25,16 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
 // The card identity check: a read through the restored handle; when the handle is no good here,
 // connect afresh to the reader the block names.
 void TakeOverConnection(lib& core) {
-  core.card = static_cast<PcscHandle>(core.block.ReadCardHandle());
+  const auto restored = static_cast<PcscHandle>(core.block.ReadCardHandle());
+  if (core.card != restored) ReleaseCard(core, pcsc::kLeaveCard);  // a connection of our own would keep the card
+  core.card = restored;
   if (TransmitApdu(core, Apdu::ReadBinary()) == 0) return;
   core.platform.clock.SleepMs(kReconnectDelayMs);
   core.selectedReaderName.AssignAnsi(core.block.ReadText(slot::kReaderName));
   core.baReaderName = core.selectedReaderName;
+  // pcsc-lite allows each client only so many contexts.
+  if (core.context != 0) core.platform.pcsc.ReleaseContext(core.context);
+  core.context = 0;
   core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
   ConnectToCard(core);
 }
@@ -68,9 +73,10 @@ void RunHostCheck(lib& core, HostCheckMode mode) {
   core.siteAllowed = true;
   TakeOverConnection(core);
   if (mode != HostCheckMode::kNoPinCheck) {
-    core.pinPermit = true;
+    // The permit comes only from the card accepting the kept PIN just now.
     core.Pin.AssignAnsi(core.block.ReadText(slot::kKeptPin));
-    VerifyKeptPin(core);
+    core.keptPinCard = core.block.ReadText(slot::kKeptPinCard);
+    core.pinPermit = PresentKeptPin(core);
   }
   if (core.tokenKeyText.size() > 1) return;  // this process restored the rest already
   RestorePageState(core);

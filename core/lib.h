@@ -90,6 +90,7 @@ class lib {
   bool pinPadFlag = false;
   bool noPullPlugFlag = false;
   bool pinPermit = false;
+  std::string keptPinCard;  // identity (hexadecimal READ BINARY answer) of the card Pin was verified on
   bool hostIsInternetExplorer = false;
   bool ownState = true;
   std::string lastCheckCode;

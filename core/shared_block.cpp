@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/text_codec.h"
+
 namespace corvane {
 
 std::string SharedBlock::ReadText(BlockSlot where) const {
@@ -14,9 +16,14 @@ std::string SharedBlock::ReadText(BlockSlot where) const {
 void SharedBlock::WriteText(BlockSlot where, std::string_view ansi) {
   std::uint8_t* block = storage_.Map();
   if (block == nullptr) return;
-  const std::size_t length = ansi.size() < where.size ? ansi.size() : where.size - 1;
-  std::memcpy(block + where.offset, ansi.data(), length);
-  block[where.offset + length] = 0;
+  const std::string_view cut = CutAnsi(ansi, where.size - 1);
+  std::memcpy(block + where.offset, cut.data(), cut.size());
+  block[where.offset + cut.size()] = 0;
+}
+
+void SharedBlock::Wipe(BlockSlot where) {
+  std::uint8_t* block = storage_.Map();
+  if (block != nullptr) std::memset(block + where.offset, 0, where.size);
 }
 
 bool SharedBlock::ReadFlag(BlockSlot where) const {

@@ -25,7 +25,10 @@ struct BlockSlot {
 // The layout every process of the system agrees on.
 namespace slot {
 inline constexpr BlockSlot kCardHandle{4, 4};
-inline constexpr BlockSlot kKeptPin{8, 50};
+// The 50 bytes of the kept PIN hold the PIN block and, after it, the card it was verified on (the
+// hexadecimal READ BINARY answer), so that it is never presented to another card.
+inline constexpr BlockSlot kKeptPin{8, 17};
+inline constexpr BlockSlot kKeptPinCard{25, 33};
 inline constexpr BlockSlot kReaderName{58, 266};
 inline constexpr BlockSlot kPinVerifiedMark{324, 10};
 inline constexpr BlockSlot kImprtAccnt{334, 200};
@@ -44,10 +47,12 @@ class SharedBlock {
  public:
   explicit SharedBlock(SharedBlockStorage& storage) : storage_(storage) {}
 
-  // Text slots hold NUL-terminated ANSI strings. A value too long for its slot is cut so that it and
-  // its NUL fit; the bytes after the NUL are left as they were.
+  // Text slots hold NUL-terminated ANSI strings. A value too long for its slot is cut on a character
+  // boundary so that it and its NUL fit; the bytes after the NUL are left as they were.
   std::string ReadText(BlockSlot where) const;
   void WriteText(BlockSlot where, std::string_view ansi);
+  // Zeroes the whole slot, so that nothing of a secret stays behind the NUL.
+  void Wipe(BlockSlot where);
 
   // Flag slots hold "Y" or "N"; only exactly "Y" counts as set.
   bool ReadFlag(BlockSlot where) const;

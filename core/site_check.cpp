@@ -22,12 +22,12 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// scheme "://" [user-info "@"] host [":" port] [path, query or fragment]
+// "https://" [user-info "@"] host [":" port] [path, query or fragment]. The bank's pages are served
+// over https only; any other scheme (and with it every reading of "\\" but a browser's) is refused.
 std::optional<std::string_view> HostOf(std::string_view address) {
   const auto schemeEnd = address.find("://");
-  if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
-  for (char c : address.substr(0, schemeEnd))
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
+  if (schemeEnd == std::string_view::npos || !EqualsIgnoringCase(address.substr(0, schemeEnd), "https"))
+    return std::nullopt;
 
   std::string_view authority = address.substr(schemeEnd + 3);
   authority = authority.substr(0, authority.find_first_of("/?#\\"));

@@ -42,7 +42,10 @@ bool Login(lib& core, std::int32_t& ret) {
   if (!RequireAccountLength(core, ret) || !SendTacRequest(core, code, core.FdChkCode.Ansi() + core.Account.Ansi(), ret)) return false;
   core.OptionData1.Clear();
   const bool sealed = SealOptionData(core, ret);
+  // The page reads the card's verdict on the TAC request, not that of the reads after it.
+  const std::int32_t tacStatus = core.uiSW12;
   KeepLoginCard(core);
+  core.uiSW12 = tacStatus;
   return sealed;
 }
 

@@ -281,6 +281,12 @@ TEST_F(SiteCheck, ConnectCardDecidesTheSiteFromTheHost) {
       {"https://corvane.example@evil.example/", "1016"},
       {"https://evil.example\\@corvane.example/", "1016"},
       {"https://corvane.example:x/", "1016"},
+      {"HtTpS://corvane.example/", "0"},
+      {"http://ebank.corvane.example/", "1016"},
+      {"ftp://ebank.corvane.example/", "1016"},
+      {"file://ebank.corvane.example/etc/passwd", "1016"},
+      {"javascript://ebank.corvane.example/%0Aalert(1)", "1016"},
+      {"foo://ebank.corvane.example\\@evil.example/", "1016"},
       {"corvane.example", "1016"},
       {"", "1016"},
   };
