@@ -20,21 +20,24 @@ constexpr std::uint8_t Multiply(std::uint8_t a, std::uint8_t b) {
   return product;
 }
 
-constexpr std::uint8_t Inverse(std::uint8_t x) {
-  if (x == 0) return 0;
-  for (int candidate = 1; candidate < 256; ++candidate)
-    if (Multiply(x, static_cast<std::uint8_t>(candidate)) == 1) return static_cast<std::uint8_t>(candidate);
-  return 0;
-}
-
 constexpr std::uint8_t RotateLeft8(std::uint8_t x, int n) {
   return static_cast<std::uint8_t>((x << n) | (x >> (8 - n)));
 }
 
+// The powers of 3 run through every non-zero element once, and the inverse of 3^k is 3^(255-k): a
+// few hundred steps, where a search for each inverse would pass what compilers evaluate at compile time.
 constexpr std::array<std::uint8_t, 256> MakeSbox() {
+  std::array<std::uint8_t, 255> power{};
+  std::array<int, 256> logarithm{};
+  std::uint8_t x = 1;
+  for (int k = 0; k < 255; ++k) {
+    power[k] = x;
+    logarithm[x] = k;
+    x = static_cast<std::uint8_t>(x ^ Xtime(x));
+  }
   std::array<std::uint8_t, 256> box{};
   for (int i = 0; i < 256; ++i) {
-    std::uint8_t b = Inverse(static_cast<std::uint8_t>(i));
+    std::uint8_t b = i == 0 ? 0 : power[(255 - logarithm[i]) % 255];
     box[i] = static_cast<std::uint8_t>(b ^ RotateLeft8(b, 1) ^ RotateLeft8(b, 2) ^ RotateLeft8(b, 3) ^
                                        RotateLeft8(b, 4) ^ 0x63);
   }

@@ -313,6 +313,20 @@ TEST_F(SiteCheck, ConnectCardWithoutAnAddressOrWithAnOverlongOneIsRefused) {
   EXPECT_EQ(pcsc.Calls("Connect"), 1) << "a refused page reaches no PC/SC call";
 }
 
+TEST_F(CommandEntry, AnAnswerIsTextEvenWhenTheOperationThrows) {
+  storage.throwOnMap = true;  // every block access now fails as an allocation would
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"set", "tokenKey", "5"}, {"mth", "DisConnectCard"}, {"set", "OptionData1", "x"}}) {
+    std::vector<const char*> argv;
+    for (const auto& arg : args) argv.push_back(arg.c_str());
+    std::string out(kMaxAnswerBytes, '\x7F');
+    std::uint32_t length = 77;
+    EXPECT_THROW(RunCommand(core, argv.data(), static_cast<std::int32_t>(argv.size()), out.data(), &length), std::bad_alloc);
+    EXPECT_EQ(out[0], '\0') << args[1] << ": the host reads an empty text, not its own buffer";
+    EXPECT_EQ(length, 0u) << args[1];
+  }
+}
+
 TEST_F(CommandEntry, AnswerLengthIsReportedForMethodsAndWrites) {
   std::uint32_t length = 0;
   driver.Run({"mth", "ConnectCard", "https://evil.example/"}, &length);

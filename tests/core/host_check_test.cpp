@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/card_fixture.h"
 #include "tests/support/seal_reader.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 // Two processes of one browser on one machine: the first connects and verifies, the second starts
 // fresh in a process of its own and shares the block and the PC/SC service with it.
-struct HostCheck : CardFixture {
+struct TwoProcesses : CardSession {
   void FirstProcessConnects() {
     driver.Set("tokenKey", "123456");
     driver.Set("curAccntIndex", "2");
@@ -24,6 +26,8 @@ struct HostCheck : CardFixture {
   lib second{Services{storage, host2, clock, pcsc}};
   CommandDriver secondDriver{second};
 };
+
+struct HostCheck : ::testing::Test, TwoProcesses {};
 
 TEST_F(HostCheck, InternetExplorerKeepsItsOwnStateAndReadsNoBlock) {
   host.path = "C:/Program Files/IEXPLORE.EXE";
@@ -68,6 +72,71 @@ TEST_F(HostCheck, ChangePinInAFreshSafariProcessWritesThePagesNewPin) {
   secondDriver.Set("baBuf", "567890");
   EXPECT_EQ(secondDriver.Call("VerifyPIN"), "0");
   EXPECT_EQ(secondDriver.Get("uiSW12"), "36864");
+}
+
+TEST_F(HostCheck, NoPermitWithoutAKeptPinTheCardAcceptedJustNow) {
+  struct Case {
+    const char* what;
+    std::function<void(TwoProcesses&)> firstProcess;
+  };
+  const Case cases[] = {
+      {"connected, never verified", [](TwoProcesses& t) { t.Connect(); }},
+      {"verified, then the card refused the kept PIN",
+       [](TwoProcesses& t) {
+         t.Connect();
+         t.Verify();
+         t.core.block.WriteText(slot::kKeptPin, "4321FFFFFFFFFFFF");  // the card's PIN has changed since
+       }},
+  };
+  for (const auto& c : cases) {
+    TwoProcesses t;
+    c.firstProcess(t);
+    t.pcsc.ReleaseContext(t.core.context);
+    t.host2.path = "/safari.exe";
+    for (const char* code : {"30000001", "30000002"}) {
+      t.secondDriver.Set("FdChkCode", code);
+      EXPECT_EQ(t.secondDriver.Call("GenLoginData"), "-1001") << c.what;
+      EXPECT_EQ(t.secondDriver.Get("uiSW12"), "1003") << c.what;
+    }
+    EXPECT_EQ(t.storage.Slot(slot::kKeptPin), std::string(slot::kKeptPin.size, '\0')) << c.what << ": nothing to present again";
+  }
+}
+
+TEST_F(HostCheck, AKeptPinIsNeverPresentedToAnotherCard) {
+  auto cardA = TwoAccountCard();
+  cardA.identity = std::vector<std::uint8_t>(16, 0xAA);
+  Connect(cardA);
+  Verify();
+  pcsc.ReleaseContext(core.context);
+
+  auto cardB = TwoAccountCard();
+  cardB.identity = std::vector<std::uint8_t>(16, 0xBB);
+  cardB.pin = "999999";
+  cardB.pinTries = 1;  // one wrong PIN would block it
+  card = &pcsc.Insert(kReader, cardB);
+  host2.path = "/WebKit2WebProcess.exe";
+  for (int i = 0; i < 3; ++i) secondDriver.Get("isPullPlugReader");  // each runs the host check
+  secondDriver.Set("FdChkCode", "40000001");
+  EXPECT_EQ(secondDriver.Call("GenLoginData"), "-1001");
+  EXPECT_EQ(secondDriver.Get("uiSW12"), "1003");
+  for (const auto& command : card->Received()) EXPECT_NE(command[1], 0x20) << "card B got a VERIFY";
+
+  secondDriver.Set("bPq", "16");
+  secondDriver.Set("baBuf", "999999");
+  EXPECT_EQ(secondDriver.Call("VerifyPIN"), "0");
+  EXPECT_EQ(secondDriver.Get("uiSW12"), "36864") << "B's only try is still there";
+}
+
+TEST_F(HostCheck, RepeatedTakeoversKeepOneContext) {
+  FirstProcessConnects();
+  host2.path = "/safari.exe";
+  for (int i = 0; i < 20; ++i) {
+    pcsc.Pull(kReader);
+    card = &pcsc.Insert(kReader, TwoAccountCard());
+    EXPECT_EQ(secondDriver.Call("FiscListAccounts"), "2") << "takeover " << i;
+  }
+  EXPECT_EQ(pcsc.OpenContexts(), 1u) << "the takeovers' contexts are released";
+  EXPECT_EQ(pcsc.OpenCards(), 1u);
 }
 
 TEST_F(HostCheck, ModeTwoDoesNotVerifyTheKeptPin) {

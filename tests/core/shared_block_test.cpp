@@ -43,6 +43,15 @@ TEST(SharedBlock, SlotsKeepTheLayoutAndNeverSpill) {
   EXPECT_EQ(block.ReadText(slot::kTokenKey), "12");
 }
 
+TEST(SharedBlock, AValueIsCutOnACharacterBoundary) {
+  FakeBlockStorage storage;
+  SharedBlock block(storage);
+  std::string text = "x";
+  for (int i = 0; i < 150; ++i) text += "\xA4\xA4";  // 中 in CP950
+  block.WriteText(slot::kOptionData1, text);  // 301 bytes into a 255-byte slot
+  EXPECT_EQ(block.ReadText(slot::kOptionData1), text.substr(0, 253)) << "no lone lead byte at the end";
+}
+
 TEST(SharedBlock, OnlyExactlyYCountsAsSet) {
   FakeBlockStorage storage;
   SharedBlock block(storage);

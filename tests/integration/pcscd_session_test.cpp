@@ -74,6 +74,13 @@ class PcscdSession : public ::testing::Test {
     ASSERT_EQ(host.Ask("mth ConnectCard " + kPage), "0");
   }
 
+  static void VerifyPage(PeerProcess& host, const std::string& pin = "1234") {
+    host.Ask("set bPq 16");
+    host.Ask("set baBuf " + pin);
+    ASSERT_EQ(host.Ask("mth VerifyPIN"), "0");
+    ASSERT_EQ(host.Ask("get uiSW12"), "36864");
+  }
+
   std::filesystem::path dir_;
   std::vector<std::unique_ptr<PeerProcess>> cards_;
 };
@@ -138,6 +145,30 @@ TEST_F(PcscdSession, ACardPulledBetweenTwoReads) {
   EXPECT_EQ(host.Ask("mth CheckCardInsert"), "1");
 }
 
+TEST_F(PcscdSession, ConnectingAgainAfterTheCardWasPulledAndInsertedWorks) {
+  PeerProcess& card = InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  EXPECT_EQ(card.Ask("pull"), "ok");
+  ASSERT_TRUE(WaitForCard(kReader0, false));
+  EXPECT_EQ(card.Ask("insert"), "ok");
+  ASSERT_TRUE(WaitForCard(kReader0, true));
+  EXPECT_EQ(host.Ask("mth ConnectCard " + kPage), "0") << "the stale handle let go of the reader first";
+  EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2");
+}
+
+TEST_F(PcscdSession, ARefusedSiteReadsNothingFromTheCard) {
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  VerifyPage(host);
+  EXPECT_EQ(host.Ask("mth ConnectCard https://evil.example/"), "1016");
+  for (const char* method : {"FiscListAccounts", "FiscListTradeLog", "ChangePIN"}) {
+    EXPECT_EQ(host.Ask(std::string("mth ") + method), "-1001") << method;
+    EXPECT_EQ(host.Ask("get uiSW12"), "1016") << method;
+  }
+}
+
 TEST_F(PcscdSession, ACardWithoutTheApplication) {
   InsertCard("no_application = yes\n");
   PeerProcess host = Host();
@@ -177,9 +208,7 @@ TEST_F(PcscdSession, TheCardSignsALoginAndInquiries) {
   InsertCard(kCard);
   PeerProcess host = Host();
   ConnectPage(host, kReader0);
-  host.Ask("set bPq 16");
-  host.Ask("set baBuf 1234");
-  ASSERT_EQ(host.Ask("mth VerifyPIN"), "0");
+  VerifyPage(host);
   host.Ask("set FdChkCode 10000001");
   EXPECT_EQ(host.Ask("mth GenLoginData"), "0");
   EXPECT_EQ(host.Ask("get ICC"), "ICC00001");
@@ -223,7 +252,7 @@ class HostProcesses : public PcscdSession {
 
   std::string HostNamed(const std::string& name) {
     const auto path = dir_ / name;
-    std::filesystem::copy_file(NPHOST_PATH, path);
+    std::filesystem::copy_file(NPHOST_PATH, path, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path.string();
   }
@@ -266,10 +295,23 @@ TEST_F(HostProcesses, ChangePinInSafariWritesThePagesNewPin) {
 
   PeerProcess next = Host();
   ConnectPage(next, kReader0);
-  next.Ask("set bPq 16");
-  next.Ask("set baBuf 567890");
-  EXPECT_EQ(next.Ask("mth VerifyPIN"), "0");
-  EXPECT_EQ(next.Ask("get uiSW12"), "36864") << "the card took the new PIN, not the old one back";
+  VerifyPage(next, "567890");  // the card took the new PIN, not the old one back
+}
+
+TEST_F(HostProcesses, TheKeptPinIsNotPresentedToAnotherCard) {
+  cards_.back()->Ask("swap " + Profile("other", "issue_no = 81200001\naccount1 = 8120000000000077\n"
+                                                "identity = BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB\n"
+                                                "pin = 999999\npin_tries = 1\n"));
+  ASSERT_TRUE(WaitForCard(kReader0, true));
+  for (int i = 0; i < 3; ++i) {
+    PeerProcess safari = Host(HostNamed("safari.exe"));
+    safari.Ask("set FdChkCode 5000000" + std::to_string(i));
+    EXPECT_EQ(safari.Ask("mth GenLoginData"), "-1001");
+    EXPECT_EQ(safari.Ask("get uiSW12"), "1003");
+  }
+  PeerProcess page = Host();
+  ConnectPage(page, kReader0);
+  VerifyPage(page, "999999");  // the other card's only try was never spent on the first card's PIN
 }
 
 TEST_F(HostProcesses, TheWebKitProcessToo) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "core/lib.h"
@@ -13,13 +14,17 @@ namespace corvane::testing {
 
 class FakeBlockStorage : public SharedBlockStorage {
  public:
-  std::uint8_t* Map() override { return available ? bytes.data() : nullptr; }
+  std::uint8_t* Map() override {
+    if (throwOnMap) throw std::bad_alloc();
+    return available ? bytes.data() : nullptr;
+  }
   std::string Slot(BlockSlot where) const {
     return std::string(reinterpret_cast<const char*>(bytes.data() + where.offset), where.size);
   }
 
   std::array<std::uint8_t, kSharedBlockSize> bytes{};
   bool available = true;
+  bool throwOnMap = false;
 };
 
 class FakeHostProcess : public HostProcess {

@@ -14,6 +14,8 @@ sim::SimCard& SimPcsc::Insert(const std::string& reader, sim::CardProfile profil
   Reader* slot = Find(reader);
   if (slot == nullptr) slot = &AddReader(reader);
   slot->card = std::make_unique<sim::SimCard>(std::move(profile));
+  for (auto& [handle, entry] : cards_)
+    if (entry.reader == reader) entry.removed = true;  // another card: the old connections are stale
   slot->card->SetOnPinPad(onPinPad);
   slot->card->OnUnknownCommand([](const std::vector<std::uint8_t>& command) {
     ADD_FAILURE() << "the card got a command it does not know, instruction " << int{command[1]};
@@ -208,7 +210,14 @@ std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const st
   if (entry == nullptr) return result;
   if (protocol != pcsc::kProtocolT1) return pcsc_error::kProtocolMismatch;
   Reader* slot = Find(entry->reader);
-  const auto answer = slot->card->Process(std::vector<std::uint8_t>(command, command + commandLength));
+  std::vector<std::uint8_t> answer;
+  const auto forced = commandLength > 1 ? forcedAnswers_.find(command[1]) : forcedAnswers_.end();
+  if (forced != forcedAnswers_.end()) {
+    answer = std::move(forced->second);
+    forcedAnswers_.erase(forced);
+  } else {
+    answer = slot->card->Process(std::vector<std::uint8_t>(command, command + commandLength));
+  }
   if (answer.size() > offered) {
     ADD_FAILURE() << "a response larger than the buffer offered";
     return pcsc_error::kInsufficientBuffer;

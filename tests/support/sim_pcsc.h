@@ -48,6 +48,9 @@ class SimPcsc : public Pcsc {
   // ("Transmit", "Connect", …).
   void FailNext(const std::string& call, std::int32_t result, int count = 1, int skip = 0);
   int Calls(const std::string& call) const;
+  // The next command with this instruction completes with these bytes as the whole answer, whatever
+  // the card would say; the card never sees it.
+  void AnswerNext(std::uint8_t instruction, std::vector<std::uint8_t> answer) { forcedAnswers_[instruction] = std::move(answer); }
   std::vector<std::vector<std::uint8_t>> Sent(const std::string& reader) const;
   std::size_t OpenContexts() const { return contexts_.size(); }
   std::size_t OpenCards() const { return cards_.size(); }
@@ -91,6 +94,7 @@ class SimPcsc : public Pcsc {
   std::map<std::string, Failure> failures_;
   std::map<std::string, int> calls_;
   PcscHandle nextHandle_ = 0x10;
+  std::map<std::uint8_t, std::vector<std::uint8_t>> forcedAnswers_;
 };
 
 }  // namespace corvane::testing

@@ -194,6 +194,16 @@ TEST_F(Signing, AStatusWordAloneKeepsTheOutputsAndSealsTheOldTacAgain) {
   EXPECT_EQ(Unseal(driver.Get("OptionData1")), tac + "x" + std::string(15, '0'));
 }
 
+TEST_F(Signing, ALoginTheCardRefusedEndsWithTheRefusalsStatusWord) {
+  auto profile = TwoAccountCard();
+  profile.statusOnly[0xE2] = 0x6985;
+  Connect(profile);
+  Verify();
+  driver.Set("FdChkCode", "12345678");
+  EXPECT_EQ(driver.Call("GenLoginData"), "0");
+  EXPECT_EQ(driver.Get("uiSW12"), std::to_string(0x6985)) << "not the 90 00 of the record reads after it";
+}
+
 TEST_F(Signing, APcscErrorOfTheRequestSealsNothing) {
   Connect();
   driver.Set("OptionData1", "kept");
