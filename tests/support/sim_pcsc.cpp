@@ -1,7 +1,6 @@
 #include "tests/support/sim_pcsc.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace corvane::testing {
 
@@ -222,7 +221,7 @@ std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const st
     ADD_FAILURE() << "a response larger than the buffer offered";
     return pcsc_error::kInsufficientBuffer;
   }
-  std::memcpy(response, answer.data(), answer.size());
+  std::copy(answer.begin(), answer.end(), response);
   *responseLength = static_cast<std::uint32_t>(answer.size());
   return 0;
 }
