@@ -3,6 +3,7 @@
 
 #include "core/command_entry.h"
 #include "core/lib.h"
+#include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
@@ -17,9 +18,11 @@ PosixSharedBlock blockStorage(PosixSharedBlock::PerUserName());
 LinuxHostProcess hostProcess;
 SteadyClock steadyClock;
 PcscLite pcscLite;
+GtkDialogLoader dialogs;
+ThreadTimers timers;
 
 // Created while the module loads and never destroyed.
-lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite});
+lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite, dialogs, timers});
 
 }  // namespace
 

@@ -71,7 +71,9 @@ int main() {
   corvane::LinuxHostProcess host;
   corvane::SteadyClock clock;
   corvane::PcscLite pcsc;
-  corvane::lib core(corvane::Services{block, host, clock, pcsc});
+  corvane::testing::FakeDialogs dialogs;
+  corvane::testing::FakeTimers timers;
+  corvane::lib core(corvane::Services{block, host, clock, pcsc, dialogs, timers});
   auto call = [&core](std::vector<const char*> argv) {
     char out[corvane::kMaxAnswerBytes];
     std::uint32_t length = 0;

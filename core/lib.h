@@ -13,11 +13,15 @@
 
 namespace corvane {
 
+class DialogService;
+
 struct Services {
   SharedBlockStorage& blockStorage;
   HostProcess& host;
   Clock& clock;
   Pcsc& pcsc;
+  DialogService& dialogs;
+  TimerService& timers;
 };
 
 // The one object that holds the whole state: every property a page sets or reads, the hidden

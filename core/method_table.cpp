@@ -8,6 +8,8 @@
 #include "card/trade_log.h"
 #include "crypto/encrypted_outputs.h"
 #include "txn/login_inquiry.h"
+#include "ui/pickers.h"
+#include "ui/pull_plug.h"
 
 namespace corvane {
 
@@ -33,6 +35,10 @@ Method FindMethod(std::string_view name) {
       {"GenTWNCHInquiryData", GenTWNCHInquiryData},
       {"GenAesData", GenAesData},
       {"GenAesTaxData", GenAesTaxData},
+      {"CardDetectPullPlug", CardDetectPullPlug},
+      {"OpenOtherDlg", OpenOtherDlg},
+      {"OpenOftenDlg", OpenOftenDlg},
+      {"OpenAppointDlg", OpenAppointDlg},
   };
   const auto found = methods.find(name);
   return found == methods.end() ? nullptr : found->second;

@@ -23,7 +23,7 @@ struct TwoProcesses : CardSession {
   }
 
   FakeHostProcess host2;
-  lib second{Services{storage, host2, clock, pcsc}};
+  lib second{Services{storage, host2, clock, pcsc, dialogs, timers}};
   CommandDriver secondDriver{second};
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/command_entry.h"
 #include "core/lib.h"
+#include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
@@ -17,6 +18,8 @@ std::unique_ptr<corvane::PosixSharedBlock> storage;
 corvane::LinuxHostProcess hostProcess;
 corvane::SteadyClock steadyClock;
 corvane::PcscLite pcscLite;
+corvane::GtkDialogLoader dialogs;
+corvane::ThreadTimers timers;
 std::unique_ptr<corvane::lib> core;
 
 std::int32_t LocalMainFun(char** argv, std::int32_t argc, char* out, std::uint32_t* outLen) {
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   storage = std::make_unique<corvane::PosixSharedBlock>(argv[1]);
-  core = std::make_unique<corvane::lib>(corvane::Services{*storage, hostProcess, steadyClock, pcscLite});
+  core = std::make_unique<corvane::lib>(corvane::Services{*storage, hostProcess, steadyClock, pcscLite, dialogs, timers});
   const int bad = corvane::RunSession(std::cin, std::cout, LocalMainFun, {});
   core.reset();
   storage.reset();

@@ -8,6 +8,7 @@
 #include "core/lib.h"
 #include "core/platform.h"
 #include "core/shared_block.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/sim_pcsc.h"
 
 namespace corvane::testing {
@@ -35,13 +36,29 @@ class FakeHostProcess : public HostProcess {
 
 class FakeClock : public Clock {
  public:
-  std::uint32_t TickCountMs() override { return now; }
+  std::uint64_t MonotonicMs() override { return now; }
   void SleepMs(std::uint32_t milliseconds) override {
     now += milliseconds;
     slept += milliseconds;
   }
-  std::uint32_t now = 1000;
+  int LocalSecond() override { return second; }
+  std::uint64_t now = 1000;
   std::uint32_t slept = 0;
+  int second = 7;
+};
+
+// Timers that tick only when the test says so.
+class FakeTimers : public TimerService {
+ public:
+  std::unique_ptr<PeriodicTimer> Start(std::uint32_t periodMs, std::function<void()> tick) override;
+  // Runs the tick of the one running timer; false when none runs.
+  bool Tick();
+  bool available = true;
+  std::uint32_t lastPeriod = 0;
+  int running = 0;
+
+ private:
+  std::function<void()> tick_;
 };
 
 // A fresh core object on fresh fakes.
@@ -50,7 +67,9 @@ struct CoreOnFakes {
   FakeHostProcess host;
   FakeClock clock;
   SimPcsc pcsc;
-  lib core{Services{storage, host, clock, pcsc}};
+  FakeDialogs dialogs;
+  FakeTimers timers;
+  lib core{Services{storage, host, clock, pcsc, dialogs, timers}};
 };
 
 }  // namespace corvane::testing
