@@ -24,17 +24,7 @@ constexpr int kName = 237, kText = 236;
 constexpr int kNameFontPixels = 14;
 
 void Add(Form& form, ControlKind kind, int id, int x, int y, int width, int height, std::string text = {}) {
-  const PixelRect r = DialogRect(x, y, width, height);
-  Control control;
-  control.id = id;
-  control.kind = kind;
-  control.x = r.x;
-  control.y = r.y;
-  control.width = r.width;
-  control.height = r.height;
-  control.text = std::move(text);
-  control.enabled = kind != ControlKind::kFrame;
-  form.controls.push_back(std::move(control));
+  form.controls.push_back(TemplateControl(id, kind, x, y, width, height, std::move(text)));
 }
 
 // The buttons and the frame they move in, and the notes under them: alike in both templates.

@@ -28,19 +28,6 @@ std::string Padded8(const std::string& text) { return text.size() >= 8 ? text : 
 
 std::string LastThree(const std::string& text) { return text.size() <= 3 ? text : text.substr(text.size() - 3); }
 
-Control Positioned(int id, ControlKind kind, int x, int y, int width, int height, std::string text = {}) {
-  const PixelRect r = DialogRect(x, y, width, height);
-  Control control;
-  control.id = id;
-  control.kind = kind;
-  control.x = r.x;
-  control.y = r.y;
-  control.width = r.width;
-  control.height = r.height;
-  control.text = std::move(text);
-  return control;
-}
-
 // The common frame of the three methods around their dialog.
 void RunPicker(lib& core, PickerDialog& dialog, bool withLineIndex, std::int32_t& ret) {
   core.importAccountChosen = false;
@@ -85,7 +72,7 @@ PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image,
   form.height = ClientHeight(kTemplateHeight);
   form.fontPixels = kFontPixels;
   form.showCaption = true;
-  Control picture = Positioned(0, ControlKind::kPicture, 0, 0, kTemplateWidth, 100);
+  Control picture = TemplateControl(0, ControlKind::kPicture, 0, 0, kTemplateWidth, 100);
   picture.image = image;
   form.controls.push_back(picture);
   std::size_t start = 0;
@@ -94,13 +81,18 @@ PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image,
     start = at + 2;
   }
   tail_ = input.substr(start);
-  form.controls.push_back(Positioned(okId, ControlKind::kButton, 40, 75, 35, 11, "確 定"));
-  form.controls.push_back(Positioned(picker::kCancel, ControlKind::kButton, 100, 75, 35, 11, "取 消"));
+  form.controls.push_back(TemplateControl(okId, ControlKind::kButton, 40, 75, 35, 11, "確 定"));
+  form.controls.push_back(TemplateControl(picker::kCancel, ControlKind::kButton, 100, 75, 35, 11, "取 消"));
+}
+
+void PickerDialog::Clicked(int id) {
+  if (id == picker::kCancel) form.ended = picker::kCancel;
+  if (id == okId_) Confirm();
 }
 
 void PickerDialog::AddCombo(int id, ControlKind kind, int x, int y, int width, int height) {
   // The template's height includes the dropped-down list; the closed combo is one line high.
-  form.controls.push_back(Positioned(id, kind, x, y, width, height));
+  form.controls.push_back(TemplateControl(id, kind, x, y, width, height));
 }
 
 void PickerDialog::Refuse(const char* message) { dialogs_.ShowMessage("", message); }
@@ -123,7 +115,7 @@ std::string PickerDialog::Shown(const std::string& ansi, std::size_t maxBytes) {
 OtherBankDialog::OtherBankDialog(DialogService& dialogs, std::string input)
     : PickerDialog(dialogs, std::move(input), kPictureOther, picker::kOtherOk) {
   AddCombo(picker::kOtherBanks, ControlKind::kEditableCombo, 58, 9, 90, 64);
-  form.controls.push_back(Positioned(picker::kOtherAccount, ControlKind::kDigitsEdit, 58, 28, 90, 12));
+  form.controls.push_back(TemplateControl(picker::kOtherAccount, ControlKind::kDigitsEdit, 58, 28, 90, 12));
 }
 
 void OtherBankDialog::Initialise() {
@@ -160,12 +152,7 @@ void OtherBankDialog::TextChanged(int id, const std::string& text) {
   sumAtChange = DigitSum(form[id].text);
 }
 
-void OtherBankDialog::Clicked(int id) {
-  if (id == picker::kCancel) {
-    form.ended = picker::kCancel;
-    return;
-  }
-  if (id != okId_) return;
+void OtherBankDialog::Confirm() {
   const std::string& account = form[picker::kOtherAccount].text;
   sumAtOk = DigitSum(account);
   const std::string bankLine = Utf16ToAnsi(Utf8ToUtf16(form[picker::kOtherBanks].text));
@@ -213,12 +200,7 @@ void OftenAccountDialog::SelectionChanged(int id, int index) {
   accounts.text = accounts.items[static_cast<std::size_t>(accounts.selected)];
 }
 
-void OftenAccountDialog::Clicked(int id) {
-  if (id == picker::kCancel) {
-    form.ended = picker::kCancel;
-    return;
-  }
-  if (id != okId_) return;
+void OftenAccountDialog::Confirm() {
   const int line = form[picker::kOftenAccounts].selected;
   if (line < 0 || line % 3 == 2) return Refuse("請選擇常用帳號");
   const auto fields = Fields(records_[static_cast<std::size_t>(line / 3)]);
@@ -254,12 +236,7 @@ void AppointAccountDialog::SelectionChanged(int id, int index) {
   form[okId_].enabled = true;
 }
 
-void AppointAccountDialog::Clicked(int id) {
-  if (id == picker::kCancel) {
-    form.ended = picker::kCancel;
-    return;
-  }
-  if (id != okId_) return;
+void AppointAccountDialog::Confirm() {
   const int line = form[picker::kAppointAccounts].selected;
   if (line < 0) return Refuse("請選擇約定帳號");
   const auto fields = Fields(records_[static_cast<std::size_t>(line)]);

@@ -35,8 +35,11 @@ class PickerDialog : public FormController {
  public:
   PickerDialog(DialogService& dialogs, std::string input, int image, int okId);
   PickerChoice choice;
+  void Clicked(int id) override;
 
  protected:
+  // OK was clicked: end the dialog with the choice, or say what is missing and stay.
+  virtual void Confirm() = 0;
   void AddCombo(int id, ControlKind kind, int x, int y, int width, int height);
   void Refuse(const char* message);  // a message box over the dialog, which stays
   static std::vector<std::string> Fields(const std::string& record);
@@ -56,7 +59,7 @@ class OtherBankDialog : public PickerDialog {
  public:
   OtherBankDialog(DialogService& dialogs, std::string input);
   void Initialise() override;
-  void Clicked(int id) override;
+  void Confirm() override;
   void TextChanged(int id, const std::string& text) override;
   void SelectionChanged(int id, int index) override;
   int sumAtChange = 0;
@@ -68,7 +71,7 @@ class OftenAccountDialog : public PickerDialog {
  public:
   OftenAccountDialog(DialogService& dialogs, std::string input);
   void Initialise() override;
-  void Clicked(int id) override;
+  void Confirm() override;
   void SelectionChanged(int id, int index) override;
 };
 
@@ -77,7 +80,7 @@ class AppointAccountDialog : public PickerDialog {
  public:
   AppointAccountDialog(DialogService& dialogs, std::string input);
   void Initialise() override;
-  void Clicked(int id) override;
+  void Confirm() override;
   void SelectionChanged(int id, int index) override;
 };
 
