@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace corvane {
@@ -10,13 +13,30 @@ namespace {
 constexpr char kAdapterFile[] = "libcorvane_gtk.so";
 constexpr char kFactory[] = "corvane_gtk_dialog_service";
 
+// The absolute path of the file mapped at an address: a host may have loaded the module by a
+// relative path, and the working directory may have changed since.
+std::string MappedFile(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string range, perms, offset, device, inode, path;
+    fields >> range >> perms >> offset >> device >> inode >> path;
+    const auto dash = range.find('-');
+    if (dash == std::string::npos || path.empty() || path[0] != '/') continue;
+    const auto start = std::stoull(range.substr(0, dash), nullptr, 16);
+    const auto end = std::stoull(range.substr(dash + 1), nullptr, 16);
+    if (at >= start && at < end) return path;
+  }
+  return {};
+}
+
 // The adapter is looked for beside the module's own file only, never along a search path.
 std::string AdapterPath() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&AdapterPath), &info) == 0 || info.dli_fname == nullptr) return {};
-  std::string path = info.dli_fname;
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(kAdapterFile) : path.substr(0, slash + 1) + kAdapterFile;
+  const std::string module = MappedFile(reinterpret_cast<const void*>(&AdapterPath));
+  const auto slash = module.rfind('/');
+  return slash == std::string::npos ? std::string() : module.substr(0, slash + 1) + kAdapterFile;
 }
 
 }  // namespace

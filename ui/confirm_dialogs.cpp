@@ -46,6 +46,7 @@ void AddNotes(Form& form, const char* first, const char* second) {
 
 void StartForm(Form& form, const char* caption) {
   form.caption = caption;
+  form.keyboard = false;  // operated by mouse only
   form.width = ClientWidth(kTemplateWidth);
   form.height = ClientHeight(kTemplateHeight);
 }

@@ -40,7 +40,8 @@ struct Form {
   std::string caption;  // UTF-8
   int width = 0, height = 0;
   bool showCaption = true;
-  int fontPixels = 11;
+  int fontPixels = 12;
+  bool keyboard = true;  // false: no key reaches the dialog
   std::vector<Control> controls;
   std::optional<int> ended;
 

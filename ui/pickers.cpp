@@ -16,6 +16,7 @@ constexpr int kTemplateWidth = 171;
 constexpr int kTemplateHeight = 94;
 constexpr int kFontPixels = 15;  // 11-point
 constexpr std::size_t kAccountField = 16;
+constexpr int kClosedComboHeight = 12;
 // The lines the dialogs show are cut, on a character boundary, to what their buffers held.
 constexpr std::size_t kBankLineBytes = 100;
 constexpr std::size_t kFirstLineBytes = 50;
@@ -92,7 +93,9 @@ void PickerDialog::Clicked(int id) {
 
 void PickerDialog::AddCombo(int id, ControlKind kind, int x, int y, int width, int height) {
   // The template's height includes the dropped-down list; the closed combo is one line high.
-  form.controls.push_back(TemplateControl(id, kind, x, y, width, height));
+  Control combo = TemplateControl(id, kind, x, y, width, height);
+  combo.height = DialogY(kClosedComboHeight);
+  form.controls.push_back(combo);
 }
 
 void PickerDialog::Refuse(const char* message) { dialogs_.ShowMessage("", message); }

@@ -1,0 +1,69 @@
+// The dialog service on GTK 3, in a library of its own that the module loads at its first dialog.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include "ui/dialog_service.h"
+#include "ui/gtk/gtk_countdown.h"
+#include "ui/gtk/gtk_form.h"
+#include "ui/gtk/gtk_style.h"
+
+namespace corvane::gtk {
+namespace {
+
+class GtkDialogs : public DialogService {
+ public:
+  int RunForm(FormController& controller) override {
+    if (!Started()) return kNotShown;
+    try {
+      return RunFormWindow(controller);
+    } catch (...) {
+      return kNotShown;
+    }
+  }
+
+  int RunCountdown(CountdownWindow& window) override {
+    if (!Started()) return kNotShown;
+    try {
+      return RunCountdownWindow(window);
+    } catch (...) {
+      return kNotShown;
+    }
+  }
+
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    if (!Started()) return;
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
+                                            WithoutCarriageReturns(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    ApplyStyle(box, 15);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    while (gtk_events_pending()) gtk_main_iteration();
+  }
+
+ private:
+  // GTK starts at the first dialog. On Wayland a client can neither place its windows nor keep them
+  // above others, so the X11 backend (XWayland) is asked for.
+  bool Started() {
+    if (!tried_) {
+      tried_ = true;
+      gdk_set_allowed_backends("x11");
+      started_ = gtk_init_check(nullptr, nullptr);
+      if (started_) InstallStyle();
+    }
+    return started_;
+  }
+
+  bool tried_ = false;
+  bool started_ = false;
+};
+
+}  // namespace
+}  // namespace corvane::gtk
+
+extern "C" __attribute__((visibility("default"))) corvane::DialogService* corvane_gtk_dialog_service() {
+  static corvane::gtk::GtkDialogs service;
+  return &service;
+}

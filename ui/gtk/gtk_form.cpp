@@ -1,0 +1,261 @@
+#include "ui/gtk/gtk_form.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <string>
+
+#include "ui/gtk/gtk_style.h"
+
+namespace corvane::gtk {
+namespace {
+
+class FormWindow {
+ public:
+  explicit FormWindow(FormController& controller) : controller_(controller) {}
+
+  int Run() {
+    Build();
+    Sync();
+    gtk_window_present(GTK_WINDOW(window_));
+    if (!controller_.form.ended) {
+      loop_ = g_main_loop_new(nullptr, FALSE);
+      g_main_loop_run(loop_);
+      g_main_loop_unref(loop_);
+    }
+    gtk_widget_destroy(window_);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return *controller_.form.ended;
+  }
+
+ private:
+  const Form& form() const { return controller_.form; }
+
+  void Build() {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, form().caption.c_str());
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_set_modal(window, TRUE);
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_window_set_deletable(window, FALSE);
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_widget_set_size_request(window_, form().width, form().height);
+    ApplyStyle(window_, form().fontPixels);
+    gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
+    // Closing from outside is refused; only the dialog's own buttons end it.
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }), nullptr);
+    if (!form().keyboard) {
+      for (const char* signal : {"key-press-event", "key-release-event"})
+        g_signal_connect(window_, signal, G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }), nullptr);
+    }
+    g_signal_connect(window_, "button-press-event", G_CALLBACK(OnPress), this);
+    g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+
+    fixed_ = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window_), fixed_);
+    // Pictures and frames lie under everything else.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Control& control : form().controls) {
+        const bool under = control.kind == ControlKind::kPicture || control.kind == ControlKind::kFrame;
+        if (under == (pass == 0)) Add(control);
+      }
+    }
+    gtk_widget_show_all(window_);
+  }
+
+  void Add(const Control& control) {
+    GtkWidget* widget = nullptr;
+    GtkWidget* inner = nullptr;
+    switch (control.kind) {
+      case ControlKind::kLabel:
+      case ControlKind::kCentredLabel:
+        widget = gtk_label_new(nullptr);
+        gtk_label_set_xalign(GTK_LABEL(widget), control.kind == ControlKind::kCentredLabel ? 0.5f : 0.0f);
+        break;
+      case ControlKind::kReadOnlyEdit:
+        widget = gtk_entry_new();
+        gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
+        gtk_widget_set_can_focus(widget, FALSE);
+        break;
+      case ControlKind::kMultiLineEdit:
+        widget = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+        inner = gtk_text_view_new();
+        gtk_text_view_set_editable(GTK_TEXT_VIEW(inner), FALSE);
+        gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(inner), GTK_WRAP_CHAR);
+        gtk_widget_set_can_focus(inner, FALSE);
+        gtk_container_add(GTK_CONTAINER(widget), inner);
+        break;
+      case ControlKind::kButton:
+        widget = gtk_button_new_with_label("");
+        gtk_widget_set_can_focus(widget, FALSE);
+        g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
+        break;
+      case ControlKind::kFrame:
+        widget = gtk_frame_new(nullptr);
+        gtk_frame_set_shadow_type(GTK_FRAME(widget), GTK_SHADOW_ETCHED_IN);
+        break;
+      case ControlKind::kCombo:
+      case ControlKind::kEditableCombo:
+        widget = control.kind == ControlKind::kCombo ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
+        for (const auto& item : control.items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), item.c_str());
+        g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), this);
+        break;
+      case ControlKind::kDigitsEdit:
+        widget = gtk_entry_new();
+        g_signal_connect(widget, "insert-text", G_CALLBACK(OnInsertText), nullptr);
+        g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), this);
+        break;
+      case ControlKind::kPicture:
+        widget = gtk_drawing_area_new();
+        g_signal_connect(widget, "draw", G_CALLBACK(OnDrawPicture), GINT_TO_POINTER(control.image));
+        break;
+    }
+    gtk_widget_set_name(widget, ("control-" + std::to_string(control.id)).c_str());
+    if (control.fontPixels > 0) ApplyStyle(widget, control.fontPixels);
+    g_object_set_data(G_OBJECT(widget), "control-id", GINT_TO_POINTER(control.id));
+    gtk_fixed_put(GTK_FIXED(fixed_), widget, control.x, control.y);
+    widgets_[&control] = {widget, inner};
+  }
+
+  // Shows every control as the controller left it, and ends the loop when it ended the dialog.
+  void Sync() {
+    syncing_ = true;
+    for (const Control& control : form().controls) {
+      const auto found = widgets_.find(&control);
+      if (found == widgets_.end()) continue;
+      GtkWidget* widget = found->second.widget;
+      // A control moved beyond the client area (999, 999) is out of sight.
+      const bool shown = control.visible && control.x < form().width && control.y < form().height;
+      gtk_widget_set_visible(widget, shown);
+      if (!shown) continue;
+      gtk_fixed_move(GTK_FIXED(fixed_), widget, control.x, control.y);
+      gtk_widget_set_size_request(widget, control.width, control.height);
+      gtk_widget_set_sensitive(widget, control.enabled);
+      ShowText(control, widget, found->second.inner);
+    }
+    syncing_ = false;
+    if (form().ended && loop_ != nullptr) g_main_loop_quit(loop_);
+  }
+
+  static void ShowText(const Control& control, GtkWidget* widget, GtkWidget* inner) {
+    switch (control.kind) {
+      case ControlKind::kLabel:
+      case ControlKind::kCentredLabel:
+        if (control.text != gtk_label_get_text(GTK_LABEL(widget))) gtk_label_set_text(GTK_LABEL(widget), control.text.c_str());
+        break;
+      case ControlKind::kReadOnlyEdit:
+      case ControlKind::kDigitsEdit:
+        if (control.text != gtk_entry_get_text(GTK_ENTRY(widget))) gtk_entry_set_text(GTK_ENTRY(widget), control.text.c_str());
+        break;
+      case ControlKind::kMultiLineEdit:
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(inner)), WithoutCarriageReturns(control.text).c_str(), -1);
+        break;
+      case ControlKind::kButton:
+        if (control.text != gtk_button_get_label(GTK_BUTTON(widget))) gtk_button_set_label(GTK_BUTTON(widget), control.text.c_str());
+        break;
+      case ControlKind::kCombo:
+      case ControlKind::kEditableCombo: {
+        GtkComboBox* combo = GTK_COMBO_BOX(widget);
+        if (gtk_combo_box_get_active(combo) != control.selected) gtk_combo_box_set_active(combo, control.selected);
+        if (control.kind == ControlKind::kEditableCombo) {
+          GtkEntry* entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget)));
+          if (control.text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, control.text.c_str());
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  static int IdOf(gpointer widget) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "control-id")); }
+
+  // The pointer in client coordinates, wherever the event was reported.
+  void ClientPosition(double rootX, double rootY, int* x, int* y) const {
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window_), &originX, &originY);
+    *x = static_cast<int>(rootX) - originX;
+    *y = static_cast<int>(rootY) - originY;
+  }
+
+  static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* form = static_cast<FormWindow*>(self);
+    // GTK may hand one click to the window twice: one press is one miss.
+    if (event->type != GDK_BUTTON_PRESS || event->button != 1 || event->time == form->lastPress_) return FALSE;
+    form->lastPress_ = event->time;
+    form->controller_.BackgroundPressed();
+    form->Sync();
+    return FALSE;
+  }
+
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* form = static_cast<FormWindow*>(self);
+    int x = 0, y = 0;
+    form->ClientPosition(event->x_root, event->y_root, &x, &y);
+    form->controller_.MouseMoved(x, y);
+    form->Sync();
+    return FALSE;
+  }
+
+  static void OnClicked(GtkButton* button, gpointer self) {
+    auto* form = static_cast<FormWindow*>(self);
+    form->controller_.Clicked(IdOf(button));
+    form->Sync();
+  }
+
+  static void OnComboChanged(GtkComboBox* combo, gpointer self) {
+    auto* form = static_cast<FormWindow*>(self);
+    if (form->syncing_) return;
+    const int index = gtk_combo_box_get_active(combo);
+    if (index >= 0) {
+      form->controller_.SelectionChanged(IdOf(combo), index);
+    } else if (gtk_combo_box_get_has_entry(combo)) {
+      form->controller_.TextChanged(IdOf(combo), gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo)))));
+    }
+    form->Sync();
+  }
+
+  static void OnEntryChanged(GtkEditable* entry, gpointer self) {
+    auto* form = static_cast<FormWindow*>(self);
+    if (form->syncing_) return;
+    form->controller_.TextChanged(IdOf(entry), gtk_entry_get_text(GTK_ENTRY(entry)));
+    form->Sync();
+  }
+
+  static void OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint*, gpointer) {
+    const std::string inserted = length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+    if (inserted.find_first_not_of("0123456789") != std::string::npos) g_signal_stop_emission_by_name(editable, "insert-text");
+  }
+
+  static gboolean OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer image) {
+    DrawBackground(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), GPOINTER_TO_INT(image));
+    return FALSE;
+  }
+
+  struct Widgets {
+    GtkWidget* widget;
+    GtkWidget* inner;  // the text view inside a scrolled window
+  };
+
+  FormController& controller_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* fixed_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::map<const Control*, Widgets> widgets_;
+  guint32 lastPress_ = 0;
+  bool syncing_ = false;
+};
+
+}  // namespace
+
+int RunFormWindow(FormController& controller) {
+  controller.Initialise();
+  if (controller.form.ended) return *controller.form.ended;  // ended before it showed
+  return FormWindow(controller).Run();
+}
+
+}  // namespace corvane::gtk
