@@ -187,9 +187,21 @@ class FormWindow {
     // GTK may hand one click to the window twice: one press is one miss.
     if (event->type != GDK_BUTTON_PRESS || event->button != 1 || event->time == form->lastPress_) return FALSE;
     form->lastPress_ = event->time;
+    int x = 0, y = 0;
+    form->ClientPosition(event->x_root, event->y_root, &x, &y);
+    if (form->OnDisabledButton(x, y)) return TRUE;
     form->controller_.BackgroundPressed();
     form->Sync();
     return FALSE;
+  }
+
+  // GTK hands a press on a disabled button to the window; it is no press on the dialog.
+  bool OnDisabledButton(int x, int y) const {
+    for (const Control& control : form().controls) {
+      if (control.kind != ControlKind::kButton || control.enabled || !control.visible) continue;
+      if (x >= control.x && x < control.x + control.width && y >= control.y && y < control.y + control.height) return true;
+    }
+    return false;
   }
 
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {

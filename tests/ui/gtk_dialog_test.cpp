@@ -1,0 +1,96 @@
+// The dialogs as real windows under the X server of the test run, driven with real X input.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "tests/support/fakes.h"
+#include "tests/support/gtk_driver.h"
+#include "ui/confirm_dialogs.h"
+#include "ui/pickers.h"
+
+extern "C" corvane::DialogService* corvane_gtk_dialog_service();
+
+namespace corvane::testing {
+namespace {
+
+class RealDialogs : public ::testing::Test, public CoreOnFakes {
+ protected:
+  void SetUp() override {
+    service = corvane_gtk_dialog_service();
+    // The adapter starts GTK at its first dialog; this process needs it started to walk the tree.
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: the test script starts Xvfb";
+  }
+
+  static bool Placed(int id) {
+    GtkWidget* control = GtkDriver::Control(id);
+    return control != nullptr && gtk_widget_get_mapped(control) && gtk_widget_get_allocated_width(control) > 1;
+  }
+
+  DialogService* service = nullptr;
+  GtkDriver person;
+};
+
+TEST_F(RealDialogs, AClickOnOkConfirms) {
+  ConfirmTransferDialog dialog(core);
+  dialog.inAccount = "0040000987654321";
+  person.Script({{[] { return Placed(confirm::kOk); }, [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kOk))); }}});
+  EXPECT_EQ(service->RunForm(dialog), confirm::kConfirmed);
+  EXPECT_EQ(dialog.misses, 0);
+}
+
+TEST_F(RealDialogs, TwoBackgroundClicksLeaveOnlyCancel) {
+  ConfirmDataDialog dialog(core);
+  dialog.text = "第一行\r\n第二行";
+  int pressesBeforeOk = 0;
+  // Two places: xdotool waits for a move to the point where the pointer already is.
+  person.Script({
+      {[] { return Placed(confirm::kOk); }, [] { GtkDriver::ClickAt(GtkDriver::ClientPoint(5, 5)); }},
+      {[&] { return dialog.misses == 1; }, [] { GtkDriver::ClickAt(GtkDriver::ClientPoint(8, 6)); }},
+      {[&] { return dialog.misses == 2 && Placed(confirm::kOk); },
+       [&] {
+         EXPECT_FALSE(gtk_widget_get_sensitive(GtkDriver::Control(confirm::kOk)));
+         pressesBeforeOk = person.buttonPresses;
+         GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kOk)));
+       }},
+      {[&] { return person.buttonPresses > pressesBeforeOk; },
+       [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kCancel))); }},
+  });
+  EXPECT_EQ(service->RunForm(dialog), confirm::kCancelled) << "the click on OK did nothing";
+  EXPECT_EQ(dialog.misses, 2);
+}
+
+TEST_F(RealDialogs, KeysChangeNothing) {
+  ConfirmDataDialog dialog(core);
+  person.Script({
+      {[] { return Placed(confirm::kOk); },
+       [] {
+         const auto [x, y] = GtkDriver::ClientPoint(5, 5);
+         GtkDriver::X("mousemove " + std::to_string(x) + " " + std::to_string(y) + " key Return Escape space Tab alt+F4");
+       }},
+      {[&] { return person.keyPresses >= 5; },
+       [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kCancel))); }},
+  });
+  EXPECT_EQ(service->RunForm(dialog), confirm::kCancelled);
+  EXPECT_EQ(dialog.misses, 0);
+}
+
+TEST_F(RealDialogs, APickerChoosesALine) {
+  AppointAccountDialog dialog(dialogs, "xx004-0040000123456789-Alice|!yy812-8120000000000077-Bob|!123456");
+  const auto popupShown = [] {
+    gboolean shown = FALSE;
+    if (GtkWidget* combo = GtkDriver::Control(picker::kAppointAccounts)) g_object_get(combo, "popup-shown", &shown, nullptr);
+    return shown == TRUE;
+  };
+  person.Script({
+      {[] { return Placed(picker::kAppointAccounts); },
+       [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(picker::kAppointAccounts))); }},
+      {popupShown, [] { GtkDriver::X("key Down Down Return"); }},
+      {[&] { return dialog.form[picker::kAppointAccounts].selected >= 0 && dialog.form[picker::kAppointOk].enabled; },
+       [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(picker::kAppointOk))); }},
+  });
+  EXPECT_EQ(service->RunForm(dialog), picker::kAppointOk);
+  EXPECT_EQ(dialog.choice.lineIndex, std::to_string(dialog.form[picker::kAppointAccounts].selected));
+  EXPECT_FALSE(dialog.choice.bankCode.empty());
+}
+
+}  // namespace
+}  // namespace corvane::testing
