@@ -37,6 +37,17 @@ TEST(Module, HostProgramDrivesItThroughMainFun) {
   EXPECT_FALSE(UserBlockExists()) << "the last process took the block with it";
 }
 
+TEST(Module, ASessionWithoutDialogsMapsNoToolkit) {
+  PeerProcess host({NPHOST_PATH, MODULE_PATH});
+  host.Ask("set Remark 中");
+  host.Ask("mth ConnectReader");
+  host.Ask("mth OpenOtherDlg");  // refused before any dialog: no site was allowed
+  EXPECT_EQ(host.Ask("get uiSW12"), "1016");
+  EXPECT_FALSE(Maps(host.Pid(), "libgtk-3"));
+  EXPECT_FALSE(Maps(host.Pid(), "libcorvane_gtk"));
+  EXPECT_FALSE(Maps(host.Pid(), "libgdk-3"));
+}
+
 TEST(Module, RawAnswersAreTheModulesCp950Bytes) {
   PeerProcess host({NPHOST_PATH, "--raw", MODULE_PATH});
   host.Ask("set Remark 中");

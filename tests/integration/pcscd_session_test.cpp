@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -323,6 +326,68 @@ TEST_F(HostProcesses, InternetExplorerKeepsItsOwnState) {
   PeerProcess ie = Host(HostNamed("IEXPLORE.EXE"));
   EXPECT_NE(ie.Ask("mth FiscListAccounts"), "2") << "no connection of its own, none taken over";
   EXPECT_EQ(ie.Ask("get baReaderName"), "0");
+}
+
+// The pull-and-plug countdown on the X server of the test run, with a person at the simulated
+// card's reader: a page that logged in and verified its PIN asks for it.
+class PullPlugAtTheReader : public PcscdSession {
+ protected:
+  void SetUp() override {
+    PcscdSession::SetUp();
+    card_ = &InsertCard(kCard);
+    ConnectPage(host_, kReader0);
+    VerifyPage(host_);
+    host_.Ask("set FdChkCode 10000001");
+    ASSERT_EQ(host_.Ask("mth GenLoginData"), "0");
+    EXPECT_FALSE(Maps(host_.Pid(), "libgtk-3")) << "no toolkit before the first dialog";
+    ASSERT_TRUE(host_.Send("mth CardDetectPullPlug"));
+    ASSERT_EQ(Shell("timeout 30 xdotool search --sync --onlyvisible --classname nphost"), 0) << "no countdown";
+    // The person reads the window before acting: the countdown counts from the first tick that saw the card.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+
+  static int Shell(const std::string& command) { return std::system(("bash -c '" + command + "' >/dev/null 2>&1").c_str()); }
+
+  // Pulls the card and waits until the countdown's ticks have surely seen the reader empty.
+  void PullOut() {
+    ASSERT_EQ(card_->Ask("pull"), "ok");
+    ASSERT_TRUE(WaitForCard(kReader0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+
+  // Presses Return over the message box with this caption, which answers its OK button.
+  static void DismissMessage() {
+    ASSERT_EQ(Shell("w=$(timeout 40 xdotool search --sync --onlyvisible --name 訊息 | head -1) && "
+                    "eval $(xdotool getwindowgeometry --shell $w) && "
+                    "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return"),
+              0)
+        << "no message box";
+  }
+
+  PeerProcess host_ = Host();
+  PeerProcess* card_ = nullptr;
+};
+
+TEST_F(PullPlugAtTheReader, PulledAndInsertedAgainTheCardTakesTheKeptPin) {
+  PullOut();
+  ASSERT_EQ(card_->Ask("insert"), "ok");
+  EXPECT_EQ(host_.Answer(), "0");
+  EXPECT_EQ(host_.Ask("get uiSW12"), "36864") << "the last command was the kept PIN's VERIFY, accepted";
+  EXPECT_TRUE(Maps(host_.Pid(), "libcorvane_gtk.so")) << "the adapter came with the first dialog";
+}
+
+TEST_F(PullPlugAtTheReader, NeverPulledEndsWithItsMessage) {
+  DismissMessage();
+  EXPECT_EQ(host_.Answer(), "-1001");
+  EXPECT_EQ(host_.Ask("get uiSW12"), "1015");
+}
+
+TEST_F(PullPlugAtTheReader, AnotherCardIsRefused) {
+  PullOut();
+  ASSERT_EQ(card_->Ask("swap " + Profile("other", "issue_no = 81200001\naccount1 = 8120000000000077\n")), "ok");
+  DismissMessage();
+  EXPECT_EQ(host_.Answer(), "-1001");
+  EXPECT_EQ(host_.Ask("get uiSW12"), "2010");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 namespace corvane::testing {
@@ -39,8 +40,16 @@ PeerProcess::~PeerProcess() {
 }
 
 std::string PeerProcess::Ask(const std::string& command) {
+  if (!Send(command)) return "<write failed>";
+  return Answer();
+}
+
+bool PeerProcess::Send(const std::string& command) {
   const std::string line = command + "\n";
-  if (write(toChild_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "<write failed>";
+  return write(toChild_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+std::string PeerProcess::Answer() {
   char buffer[8192];
   if (fgets(buffer, sizeof buffer, fromChild_) == nullptr) return "<no answer>";
   std::string answer = buffer;
@@ -62,6 +71,14 @@ int PeerProcess::Finish() {
 void PeerProcess::Kill() {
   kill(pid_, SIGKILL);
   Finish();
+}
+
+bool Maps(pid_t pid, const std::string& file) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(file) != std::string::npos) return true;
+  return false;
 }
 
 std::string UniqueBlockName(const std::string& tag) {

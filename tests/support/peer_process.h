@@ -17,6 +17,10 @@ class PeerProcess {
 
   // Sends one command and returns its answer line.
   std::string Ask(const std::string& command);
+  // The same in two halves, for a command that waits for what the test does meanwhile.
+  bool Send(const std::string& command);
+  std::string Answer();
+  pid_t Pid() const { return pid_; }
   // Closes its input and waits for it; returns its exit status.
   int Finish();
   void Kill();
@@ -28,5 +32,8 @@ class PeerProcess {
 };
 
 std::string UniqueBlockName(const std::string& tag);
+
+// Whether a process has a file whose path contains this text mapped.
+bool Maps(pid_t pid, const std::string& file);
 
 }  // namespace corvane::testing
