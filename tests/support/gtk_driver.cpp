@@ -72,6 +72,10 @@ GtkWidget* GtkDriver::Control(int id) {
 }
 
 std::pair<int, int> GtkDriver::Middle(GtkWidget* widget) {
+  if (widget == nullptr) {
+    ADD_FAILURE() << "no such control on screen";
+    return {0, 0};
+  }
   GtkAllocation allocation{};
   gtk_widget_get_allocation(widget, &allocation);
   int x = 0, y = 0;

@@ -51,7 +51,7 @@ TEST_F(RealDialogs, TwoBackgroundClicksLeaveOnlyCancel) {
          pressesBeforeOk = person.buttonPresses;
          GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kOk)));
        }},
-      {[&] { return person.buttonPresses > pressesBeforeOk; },
+      {[&] { return person.buttonPresses > pressesBeforeOk && Placed(confirm::kCancel); },
        [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kCancel))); }},
   });
   EXPECT_EQ(service->RunForm(dialog), confirm::kCancelled) << "the click on OK did nothing";

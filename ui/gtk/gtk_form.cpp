@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -100,9 +101,11 @@ class FormWindow {
         break;
       case ControlKind::kCombo:
       case ControlKind::kEditableCombo:
-        widget = control.kind == ControlKind::kCombo ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
-        for (const auto& item : control.items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), item.c_str());
-        g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), this);
+        inner = control.kind == ControlKind::kCombo ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
+        for (const auto& item : control.items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(inner), item.c_str());
+        FitLongLines(inner);
+        g_signal_connect(inner, "changed", G_CALLBACK(OnComboChanged), this);
+        widget = Clipped(inner);
         break;
       case ControlKind::kDigitsEdit:
         widget = gtk_entry_new();
@@ -114,11 +117,31 @@ class FormWindow {
         g_signal_connect(widget, "draw", G_CALLBACK(OnDrawPicture), GINT_TO_POINTER(control.image));
         break;
     }
-    gtk_widget_set_name(widget, ("control-" + std::to_string(control.id)).c_str());
+    // The control's own widget carries its id, for the events and for whoever walks the tree.
+    GtkWidget* named = (control.kind == ControlKind::kCombo || control.kind == ControlKind::kEditableCombo) ? inner : widget;
+    gtk_widget_set_name(named, ("control-" + std::to_string(control.id)).c_str());
     if (control.fontPixels > 0) ApplyStyle(widget, control.fontPixels);
-    g_object_set_data(G_OBJECT(widget), "control-id", GINT_TO_POINTER(control.id));
+    g_object_set_data(G_OBJECT(named), "control-id", GINT_TO_POINTER(control.id));
     gtk_fixed_put(GTK_FIXED(fixed_), widget, control.x, control.y);
     widgets_[&control] = {widget, inner};
+  }
+
+  // A long line would widen a combo beyond its template; it is clipped there instead.
+  static GtkWidget* Clipped(GtkWidget* child) {
+    GtkWidget* clip = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
+    gtk_container_add(GTK_CONTAINER(clip), child);
+    return clip;
+  }
+
+  // A long line must not widen the combo beyond its template: it is shown cut, with an ellipsis.
+  static void FitLongLines(GtkWidget* combo) {
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+    for (GList* cell = cells; cell != nullptr; cell = cell->next)
+      g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars", 1, nullptr);
+    g_list_free(cells);
+    if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(combo)))
+      gtk_entry_set_width_chars(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), 1);
   }
 
   // Shows every control as the controller left it, and ends the loop when it ended the dialog.
@@ -133,7 +156,9 @@ class FormWindow {
       gtk_widget_set_visible(widget, shown);
       if (!shown) continue;
       gtk_fixed_move(GTK_FIXED(fixed_), widget, control.x, control.y);
-      gtk_widget_set_size_request(widget, control.width, control.height);
+      // What reaches beyond the client area is cut there, as the window library cuts it.
+      gtk_widget_set_size_request(widget, std::min(control.width, form().width - control.x),
+                                  std::min(control.height, form().height - control.y));
       gtk_widget_set_sensitive(widget, control.enabled);
       ShowText(control, widget, found->second.inner);
     }
@@ -159,10 +184,10 @@ class FormWindow {
         break;
       case ControlKind::kCombo:
       case ControlKind::kEditableCombo: {
-        GtkComboBox* combo = GTK_COMBO_BOX(widget);
+        GtkComboBox* combo = GTK_COMBO_BOX(inner);
         if (gtk_combo_box_get_active(combo) != control.selected) gtk_combo_box_set_active(combo, control.selected);
         if (control.kind == ControlKind::kEditableCombo) {
-          GtkEntry* entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget)));
+          GtkEntry* entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(inner)));
           if (control.text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, control.text.c_str());
         }
         break;
@@ -250,7 +275,7 @@ class FormWindow {
 
   struct Widgets {
     GtkWidget* widget;
-    GtkWidget* inner;  // the text view inside a scrolled window
+    GtkWidget* inner;  // what a scrolled window holds: a text view, or a combo clipped to its template
   };
 
   FormController& controller_;

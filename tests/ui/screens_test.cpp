@@ -1,0 +1,134 @@
+// Every window of the module rendered to a PNG file, as a person sees it: scripts/screenshots keeps
+// them (CORVANE_SCREENSHOTS names the folder); otherwise they go to a scratch folder.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "core/text_codec.h"
+#include "tests/support/fakes.h"
+#include "tests/support/gtk_driver.h"
+#include "ui/confirm_dialogs.h"
+#include "ui/pickers.h"
+#include "ui/pull_plug.h"
+
+extern "C" corvane::DialogService* corvane_gtk_dialog_service();
+
+namespace corvane::testing {
+namespace {
+
+class Screens : public ::testing::Test, public CoreOnFakes {
+ protected:
+  void SetUp() override {
+    service = corvane_gtk_dialog_service();
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: the test script starts Xvfb";
+    const char* kept = std::getenv("CORVANE_SCREENSHOTS");
+    folder = kept != nullptr ? std::filesystem::path(kept) : std::filesystem::temp_directory_path() / "corvane-screens";
+    std::filesystem::create_directories(folder);
+  }
+
+  // The newest mapped top-level window that `wanted` accepts.
+  static GtkWidget* Mapped(const std::function<bool(GtkWidget*)>& wanted) {
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* item = windows; item != nullptr; item = item->next) {
+      GtkWidget* window = GTK_WIDGET(item->data);
+      if (gtk_widget_get_mapped(window) && wanted(window)) found = window;
+    }
+    g_list_free(windows);
+    return found;
+  }
+
+  // Once the window is on screen and drawn, saves it and then ends it with `end`.
+  void Shoot(const std::string& name, std::function<bool(GtkWidget*)> wanted, std::function<void(GtkWidget*)> end) {
+    int polls = 0;
+    person.Script({{[wanted, polls]() mutable { return Mapped(wanted) != nullptr && ++polls > 5; },
+                    [this, name, wanted, end] {
+                      GtkWidget* window = Mapped(wanted);
+                      while (gtk_events_pending()) gtk_main_iteration();
+                      GdkWindow* surface = gtk_widget_get_window(window);
+                      GdkPixbuf* picture = gdk_pixbuf_get_from_window(surface, 0, 0, gdk_window_get_width(surface),
+                                                                      gdk_window_get_height(surface));
+                      ASSERT_NE(picture, nullptr);
+                      const std::string path = (folder / (name + ".png")).string();
+                      EXPECT_TRUE(gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr));
+                      sizes.emplace_back(gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
+                      g_object_unref(picture);
+                      end(window);
+                    }}});
+  }
+
+  static bool IsForm(GtkWidget* window) { return GtkDriver::Control(2) != nullptr && gtk_widget_get_toplevel(GtkDriver::Control(2)) == window; }
+  static void Cancel(GtkWidget*) { gtk_button_clicked(GTK_BUTTON(GtkDriver::Control(2))); }
+
+  DialogService* service = nullptr;
+  std::filesystem::path folder;
+  GtkDriver person;
+  std::vector<std::pair<int, int>> sizes;
+};
+
+TEST_F(Screens, TheConfirmationDialogs) {
+  ConfirmTransferDialog transfer(core);
+  transfer.outBank = "961 Corvane銀行";
+  transfer.outAccount = "0040000123456789";
+  transfer.inBank = "812 台新國際商業銀行";
+  transfer.inAccount = "8120000000000077";
+  transfer.amount = "12,345 元";
+  Shoot("confirm-transfer", IsForm, [&transfer](GtkWidget*) {
+    transfer.MouseMoved(2, 0);  // arm, then show the account's tail on OK
+    transfer.MouseMoved(1, 0);
+    Cancel(nullptr);
+  });
+  service->RunForm(transfer);
+
+  ConfirmDataDialog data(core);
+  data.name = "繳費確認：中華電信電話費";
+  data.text = "繳費帳號：0040000123456789\r\n繳費金額：1,234 元\r\n銷帳編號：1234567890123456\r\n繳款期限：2026/12/31";
+  Shoot("confirm-data", IsForm, Cancel);
+  service->RunForm(data);
+
+  ASSERT_EQ(sizes.size(), 2u);
+  for (const auto& [width, height] : sizes) {
+    EXPECT_EQ(width, 333) << "the template's client area, nothing pushed out";
+    EXPECT_EQ(height, 395);
+  }
+}
+
+TEST_F(Screens, ThePickers) {
+  // The lists come from the page's properties in the ANSI code page.
+  const auto ansi = [](const char* utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); };
+  OtherBankDialog other(dialogs, ansi("004 臺灣銀行|!961 Corvane銀行|!812 台新國際商業銀行|!123456"));
+  Shoot("picker-other-bank", IsForm, Cancel);
+  service->RunForm(other);
+  OftenAccountDialog often(dialogs, ansi("xx004-0040000123456789-王小明-薪資帳戶|!yy812-8120000000000077-陳大文-房租|!1-123456"));
+  Shoot("picker-often", IsForm, Cancel);
+  service->RunForm(often);
+  AppointAccountDialog appoint(dialogs, ansi("xx004-0040000123456789-王小明|!yy812-8120000000000077-陳大文|!123456"));
+  Shoot("picker-appoint", IsForm, Cancel);
+  service->RunForm(appoint);
+  ASSERT_EQ(sizes.size(), 3u);
+  for (const auto& [width, height] : sizes) {
+    EXPECT_EQ(width, 257) << "no line widens the picker";
+    EXPECT_EQ(height, 153);
+  }
+}
+
+TEST_F(Screens, TheCountdownAndAMessage) {
+  CountdownWindow countdown;
+  countdown.SetText(CountdownText(12));
+  Shoot("countdown", [](GtkWidget* window) { return GtkDriver::Control(2) == nullptr && !GTK_IS_MESSAGE_DIALOG(window); },
+        [&countdown](GtkWidget*) { countdown.End(2000); });
+  EXPECT_EQ(service->RunCountdown(countdown), 2000);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0], std::make_pair(630, 49));
+
+  Shoot("message", [](GtkWidget* window) { return GTK_IS_MESSAGE_DIALOG(window); },
+        [](GtkWidget* window) { gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK); });
+  service->ShowMessage("訊息", "時間內未拔插晶片卡\r\n訊息代號：2002");
+  EXPECT_EQ(sizes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace corvane::testing
