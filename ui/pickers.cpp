@@ -16,7 +16,7 @@ constexpr int kTemplateWidth = 171;
 constexpr int kTemplateHeight = 94;
 constexpr int kFontPixels = 15;  // 11-point
 constexpr std::size_t kAccountField = 16;
-constexpr int kClosedComboHeight = 14;
+constexpr int kClosedComboHeight = 16;
 // The lines the dialogs show are cut, on a character boundary, to what their buffers held.
 constexpr std::size_t kBankLineBytes = 100;
 constexpr std::size_t kFirstLineBytes = 50;

@@ -11,6 +11,7 @@ GtkDriver* spying = nullptr;
 void Spy(GdkEvent* event, gpointer) {
   if (spying != nullptr) {
     if (event->type == GDK_KEY_PRESS) ++spying->keyPresses;
+    if (event->type == GDK_KEY_RELEASE) ++spying->keyReleases;
     if (event->type == GDK_BUTTON_PRESS) ++spying->buttonPresses;
   }
   gtk_main_do_event(event);
@@ -30,8 +31,11 @@ GtkWidget* FindNamed(GtkWidget* widget, const std::string& name) {
 }  // namespace
 
 GtkDriver::GtkDriver() {
-  spying = this;
-  gdk_event_handler_set(Spy, nullptr, nullptr);
+  // GTK installs its own event handler when it starts: start it first, then put the spy in front.
+  if (gtk_init_check(nullptr, nullptr)) {
+    spying = this;
+    gdk_event_handler_set(Spy, nullptr, nullptr);
+  }
 }
 
 GtkDriver::~GtkDriver() {
@@ -69,6 +73,12 @@ GtkWidget* GtkDriver::ShownDialog() {
 GtkWidget* GtkDriver::Control(int id) {
   GtkWidget* dialog = ShownDialog();
   return dialog == nullptr ? nullptr : FindNamed(dialog, "control-" + std::to_string(id));
+}
+
+bool GtkDriver::OnScreen(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+  return gtk_widget_get_mapped(widget) && window != nullptr && gdk_window_is_viewable(window) &&
+         (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
 }
 
 std::pair<int, int> GtkDriver::Middle(GtkWidget* widget) {

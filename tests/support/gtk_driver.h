@@ -27,6 +27,8 @@ class GtkDriver {
   // The dialog on screen (a mapped top-level window holding controls), or null.
   static GtkWidget* ShownDialog();
   static GtkWidget* Control(int id);
+  // The X server shows the widget's window: GTK's own "mapped" comes before the server has it.
+  static bool OnScreen(GtkWidget* widget);
   // The screen point of a control's middle, or of a point of the dialog's client area.
   static std::pair<int, int> Middle(GtkWidget* widget);
   static std::pair<int, int> ClientPoint(int x, int y);
@@ -35,6 +37,7 @@ class GtkDriver {
   static void ClickAt(std::pair<int, int> point);
 
   int keyPresses = 0;
+  int keyReleases = 0;
   int buttonPresses = 0;
 
  private:

@@ -22,7 +22,7 @@ class RealDialogs : public ::testing::Test, public CoreOnFakes {
 
   static bool Placed(int id) {
     GtkWidget* control = GtkDriver::Control(id);
-    return control != nullptr && gtk_widget_get_mapped(control) && gtk_widget_get_allocated_width(control) > 1;
+    return control != nullptr && GtkDriver::OnScreen(control) && gtk_widget_get_allocated_width(control) > 1;
   }
 
   DialogService* service = nullptr;
@@ -66,7 +66,8 @@ TEST_F(RealDialogs, KeysChangeNothing) {
          const auto [x, y] = GtkDriver::ClientPoint(5, 5);
          GtkDriver::X("mousemove " + std::to_string(x) + " " + std::to_string(y) + " key Return Escape space Tab alt+F4");
        }},
-      {[&] { return person.keyPresses >= 5; },
+      // Every key down and up again (alt+F4 is two), so that none is held into the next test.
+      {[&] { return person.keyPresses >= 6 && person.keyReleases >= 6; },
        [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kCancel))); }},
   });
   EXPECT_EQ(service->RunForm(dialog), confirm::kCancelled);
@@ -80,10 +81,20 @@ TEST_F(RealDialogs, APickerChoosesALine) {
     if (GtkWidget* combo = GtkDriver::Control(picker::kAppointAccounts)) g_object_get(combo, "popup-shown", &shown, nullptr);
     return shown == TRUE;
   };
+  const auto clickCombo = [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(picker::kAppointAccounts))); };
+  int polls = 0;
   person.Script({
-      {[] { return Placed(picker::kAppointAccounts); },
-       [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(picker::kAppointAccounts))); }},
-      {popupShown, [] { GtkDriver::X("key Down Down Return"); }},
+      {[] { return Placed(picker::kAppointAccounts); }, clickCombo},
+      // The release of the click may already pick the line under the pointer as the list opens; a
+      // click that opened nothing is made again, as a person would.
+      {[&] {
+         if (popupShown() || dialog.form[picker::kAppointAccounts].selected >= 0) return true;
+         if (++polls % 50 == 0) clickCombo();
+         return false;
+       },
+       [&] {
+         if (popupShown()) GtkDriver::X("key Down Return");
+       }},
       {[&] { return dialog.form[picker::kAppointAccounts].selected >= 0 && dialog.form[picker::kAppointOk].enabled; },
        [] { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(picker::kAppointOk))); }},
   });
