@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/fakes.h"
+#include "tests/support/gtk_driver.h"
 #include "ui/confirm_dialogs.h"
 
 extern "C" corvane::DialogService* corvane_gtk_dialog_service();
@@ -20,29 +21,11 @@ struct Measure {
   Clock::time_point shown;
 };
 
-GtkWidget* Named(GtkWidget* widget, const char* name) {
-  if (g_strcmp0(gtk_widget_get_name(widget), name) == 0) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
-    found = Named(GTK_WIDGET(child->data), name);
-  g_list_free(children);
-  return found;
-}
-
 // Runs inside the dialog's loop until its window is on screen, then cancels the dialog.
 gboolean WhenShown(gpointer data) {
-  auto* measure = static_cast<Measure*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  GtkWidget* cancel = nullptr;
-  for (GList* item = windows; item != nullptr && cancel == nullptr; item = item->next) {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(item->data));
-    if (window != nullptr && gdk_window_is_viewable(window)) cancel = Named(GTK_WIDGET(item->data), "control-2");
-  }
-  g_list_free(windows);
-  if (cancel == nullptr) return G_SOURCE_CONTINUE;
-  measure->shown = Clock::now();
+  GtkWidget* cancel = corvane::testing::GtkDriver::Control(corvane::confirm::kCancel);
+  if (cancel == nullptr || !corvane::testing::GtkDriver::OnScreen(cancel)) return G_SOURCE_CONTINUE;
+  static_cast<Measure*>(data)->shown = Clock::now();
   gtk_button_clicked(GTK_BUTTON(cancel));
   return G_SOURCE_REMOVE;
 }
