@@ -38,6 +38,12 @@ std::array<char, 10> DigitLetters(std::int32_t key) {
   return letters;
 }
 
+char DigitOfLetter(const std::array<char, 10>& letters, char c) {
+  for (int d = 0; d < 10; ++d)
+    if (letters[static_cast<std::size_t>(d)] == c) return static_cast<char>('0' + d);
+  return c;
+}
+
 DecodedPin DecodePinInput(std::string_view ansi, std::int32_t key) {
   const auto letters = DigitLetters(key);
   DecodedPin result;
@@ -47,13 +53,7 @@ DecodedPin DecodePinInput(std::string_view ansi, std::int32_t key) {
       decoded += ch;
       continue;
     }
-    char digit = ch;
-    for (int d = 0; d < 10; ++d) {
-      if (letters[d] == ch) {
-        digit = static_cast<char>('0' + d);
-        break;
-      }
-    }
+    const char digit = DigitOfLetter(letters, ch);
     if (digit == ch) result.fault = PinFault::NotADigit;
     decoded += digit;
   }

@@ -11,6 +11,9 @@ namespace corvane {
 // and a key. The same letter function serves the PIN and the chosen form of a receiving account.
 std::array<char, 10> DigitLetters(std::int32_t key);
 
+// The smallest digit whose letter under these letters is c, or c itself when no digit has it.
+char DigitOfLetter(const std::array<char, 10>& letters, char c);
+
 enum class PinFault { None, NotADigit, TooLong };
 
 struct DecodedPin {

@@ -51,10 +51,14 @@ bool TakePinPermit(lib& core, std::int32_t& ret) {
   return true;
 }
 
-bool ChooseTxnAccount(lib& core, std::int32_t& ret) {
+void PickTxnAccount(lib& core) {
   const std::int32_t index = ParseDecimal(core.curAccntIndexText);
   core.curAccntIndex = index;
   if (index >= 1 && index <= 8) core.Account = core.account[static_cast<std::size_t>(index - 1)];
+}
+
+bool ChooseTxnAccount(lib& core, std::int32_t& ret) {
+  PickTxnAccount(core);
   return RequireAccountLength(core, ret);
 }
 

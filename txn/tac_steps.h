@@ -20,7 +20,9 @@ bool RequireAllowedSite(lib& core, std::int32_t& ret);
 bool CheckFdChkCode(lib& core, std::int32_t& ret);
 // One PIN verification allows one operation of the kinds that take this step.
 bool TakePinPermit(lib& core, std::int32_t& ret);
-// curAccntIndex 1 to 8 picks account0 … account7 as Account; Account must be 16 characters.
+// curAccntIndex 1 to 8 picks account0 … account7 as Account (any other index keeps Account).
+void PickTxnAccount(lib& core);
+// The same, then Account must be 16 characters.
 bool ChooseTxnAccount(lib& core, std::int32_t& ret);
 bool RequireAccountLength(lib& core, std::int32_t& ret);
 // A card of another bank signs with the default code; returns the code to sign with.

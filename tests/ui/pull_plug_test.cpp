@@ -4,22 +4,12 @@
 
 #include <functional>
 
-#include "tests/support/card_fixture.h"
+#include "tests/support/countdown_person.h"
 
 namespace corvane::testing {
 namespace {
 
 const std::string kNeverPulled = "時間內未拔插晶片卡\r\n訊息代號：2002";
-
-// What the person at the reader does, tick by tick: before each tick the clock moves on and the
-// step's action runs.
-struct Step {
-  std::uint64_t advanceMs;
-  std::function<void(CardSession&)> action;
-};
-
-void Pull(CardSession& s) { s.pcsc.Pull(kReader); }
-void InsertSame(CardSession& s) { s.card = &s.pcsc.Insert(kReader, TwoAccountCard()); }
 
 sim::CardProfile OtherCard() {
   auto profile = TwoAccountCard();
@@ -37,30 +27,10 @@ struct PullPlugSession : CardSession {
     Verify();
   }
 
-  // The person follows the steps, then lets the seconds run until the window ends.
-  void Follow(std::vector<Step> steps) {
-    dialogs.countdownPerson = [this, steps](CountdownWindow& window) {
-      texts.push_back(window.Text());
-      for (std::size_t i = 0; !window.EndCode() && i < 200; ++i) {
-        const Step* step = i < steps.size() ? &steps[i] : nullptr;
-        clock.now += step ? step->advanceMs : 500;
-        if (step && step->action) step->action(*this);
-        timers.Tick();
-        texts.push_back(window.Text());
-      }
-    };
-  }
+  void Follow(std::vector<Step> steps) { testing::Follow(*this, std::move(steps), &texts); }
 
   std::vector<std::string> texts;
 };
-
-std::vector<Step> PullThenInsert(std::function<void(CardSession&)> insert) {
-  // The first tick sees the card and starts the clock; 3 s later it is pulled, 3 s after that back.
-  std::vector<Step> steps(14, Step{500, nullptr});
-  steps[6].action = Pull;
-  steps[12].action = std::move(insert);
-  return steps;
-}
 
 TEST(PullPlug, OutcomesOfTheCountdownAndOfTheCardThatCameBack) {
   struct Case {
