@@ -8,6 +8,7 @@
 #include "card/trade_log.h"
 #include "crypto/encrypted_outputs.h"
 #include "txn/login_inquiry.h"
+#include "txn/tax_payment.h"
 #include "txn/transfer.h"
 #include "ui/pickers.h"
 #include "ui/pull_plug.h"
@@ -35,6 +36,7 @@ Method FindMethod(std::string_view name) {
       {"GenWorkInquiryData3", GenWorkInquiryData3},
       {"GenTWNCHInquiryData", GenTWNCHInquiryData},
       {"GenTransferData", GenTransferData},
+      {"GenTaxData", GenTaxData},
       {"GenAesData", GenAesData},
       {"GenAesTaxData", GenAesTaxData},
       {"CardDetectPullPlug", CardDetectPullPlug},

@@ -1,0 +1,59 @@
+#include "txn/payment_frame.h"
+
+#include "card/account_lists.h"
+#include "card/card_commands.h"
+#include "core/lib.h"
+#include "core/result_codes.h"
+#include "core/text_codec.h"
+#include "txn/dialog_steps.h"
+#include "txn/tac_steps.h"
+#include "ui/confirm_dialogs.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kMaxLineBytes = 99;
+
+std::string ToUtf8(const std::string& ansi) { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
+
+bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
+  if (!RequireAllowedSite(core, ret) || !CheckFdChkCode(core, ret) || !TakePinPermit(core, ret) ||
+      !PullPlugFirst(core, ret))
+    return false;
+  std::int32_t ignored = 0;
+  FiscListAccounts(core, ignored);
+  const std::string code = payment.code(core);
+  core.PCode.AssignAnsi(code);
+  std::string data;
+  if (!payment.data(core, data, ret)) return false;
+
+  ConfirmDataDialog dialog(core);
+  dialog.name = ToUtf8(core.ConfirmName.Ansi());
+  dialog.text = ToUtf8(payment.confirmation(core));
+  if (!ConfirmWithPerson(core, dialog, ret) || !SendTacRequest(core, code, data, ret)) return false;
+  // A payment seals only what the card signed just now.
+  return !ResponseHasData(core) || SealOptionData(core, ret);
+}
+
+}  // namespace
+
+void RunPayment(lib& core, const Payment& payment, std::int32_t& ret) { Pay(core, payment, ret); }
+
+bool AppendField(lib& core, std::string& data, const TextField& field, std::size_t length, std::int32_t detail,
+                 std::int32_t& ret) {
+  if (field.Ansi().size() != length) return Refuse(core, detail, ret);
+  data += field.Ansi();
+  return true;
+}
+
+std::string ConfirmationText::Label(std::string_view utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }
+
+ConfirmationText& ConfirmationText::Line(std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (std::string_view piece : pieces) line += piece;
+  text_ += CutAnsi(line, kMaxLineBytes);
+  text_ += "\r\n";
+  return *this;
+}
+
+}  // namespace corvane

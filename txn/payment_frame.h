@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+class lib;
+class TextField;
+
+// What one payment operation brings to the frame that every payment runs (F1 to F10).
+struct Payment {
+  // F7: the transaction code; it goes to PCode before any input is tested.
+  std::function<std::string(lib&)> code;
+  // F7: the TAC data after the code, each field tested as it comes; false ends the operation.
+  std::function<bool(lib&, std::string& data, std::int32_t& ret)> data;
+  // F8: the confirmation text, ANSI lines each ending with CR LF.
+  std::function<std::string(lib&)> confirmation;
+};
+
+void RunPayment(lib& core, const Payment& payment, std::int32_t& ret);
+
+// Appends a field of exactly `length` characters (ANSI bytes), or refuses with `detail`.
+bool AppendField(lib& core, std::string& data, const TextField& field, std::size_t length, std::int32_t detail,
+                 std::int32_t& ret);
+
+// Appends one line of the confirmation text: its pieces (UTF-8 labels, ANSI values as they are
+// stored) as ANSI, cut to 99 bytes on a character boundary, then CR LF.
+class ConfirmationText {
+ public:
+  ConfirmationText& Line(std::initializer_list<std::string_view> labelsAndValues);
+  static std::string Label(std::string_view utf8);
+  const std::string& Ansi() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace corvane
