@@ -7,6 +7,7 @@
 #include "card/reader_connection.h"
 #include "card/trade_log.h"
 #include "crypto/encrypted_outputs.h"
+#include "txn/bill_payments.h"
 #include "txn/login_inquiry.h"
 #include "txn/tax_payment.h"
 #include "txn/transfer.h"
@@ -37,6 +38,10 @@ Method FindMethod(std::string_view name) {
       {"GenTWNCHInquiryData", GenTWNCHInquiryData},
       {"GenTransferData", GenTransferData},
       {"GenTaxData", GenTaxData},
+      {"GenCreditCardData", GenCreditCardData},
+      {"GenYUBData", GenYUBData},
+      {"GenPAYData", GenPAYData},
+      {"GenCHTPAYData", GenCHTPAYData},
       {"GenAesData", GenAesData},
       {"GenAesTaxData", GenAesTaxData},
       {"CardDetectPullPlug", CardDetectPullPlug},

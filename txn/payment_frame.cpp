@@ -16,10 +16,21 @@ constexpr std::size_t kMaxLineBytes = 99;
 
 std::string ToUtf8(const std::string& ansi) { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
 
+void ResetSelection(lib& core) {
+  core.importAccountChosen = false;
+  core.AcceptNo.Clear();
+  core.ImprtAccnt.Clear();
+}
+
+// A step that failed; the payments that say so forget the receiving side with it.
+bool Failed(lib& core, const Payment& payment, bool forgetsSelection) {
+  if (payment.resetsSelection && forgetsSelection) ResetSelection(core);
+  return false;
+}
+
 bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
-  if (!RequireAllowedSite(core, ret) || !CheckFdChkCode(core, ret) || !TakePinPermit(core, ret) ||
-      !PullPlugFirst(core, ret))
-    return false;
+  if (!RequireAllowedSite(core, ret) || !CheckFdChkCode(core, ret)) return false;
+  if (!TakePinPermit(core, ret) || !PullPlugFirst(core, ret)) return Failed(core, payment, true);
   std::int32_t ignored = 0;
   FiscListAccounts(core, ignored);
   const std::string code = payment.code(core);
@@ -27,10 +38,13 @@ bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
   std::string data;
   if (!payment.data(core, data, ret)) return false;
 
+  const std::string text = payment.confirmation(core);
+  if (payment.keepsText) core.ConfirmData.AssignAnsi(text);
   ConfirmDataDialog dialog(core);
   dialog.name = ToUtf8(core.ConfirmName.Ansi());
-  dialog.text = ToUtf8(payment.confirmation(core));
-  if (!ConfirmWithPerson(core, dialog, ret) || !SendTacRequest(core, code, data, ret)) return false;
+  dialog.text = ToUtf8(text);
+  if (!ConfirmWithPerson(core, dialog, ret)) return Failed(core, payment, core.uiSW12 == kUserCancelled);
+  if (!SendTacRequest(core, code, data, ret)) return false;
   // A payment seals only what the card signed just now.
   return !ResponseHasData(core) || SealOptionData(core, ret);
 }

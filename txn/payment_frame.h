@@ -19,6 +19,11 @@ struct Payment {
   std::function<bool(lib&, std::string& data, std::int32_t& ret)> data;
   // F8: the confirmation text, ANSI lines each ending with CR LF.
   std::function<std::string(lib&)> confirmation;
+  // The text is also left in ConfirmData.
+  bool keepsText = false;
+  // A missing permit, a failed pull-and-plug check before the dialog and a cancel (1015) also forget
+  // the receiving bank and account (AcceptNo, ImprtAccnt, the chosen flag).
+  bool resetsSelection = false;
 };
 
 void RunPayment(lib& core, const Payment& payment, std::int32_t& ret);

@@ -66,6 +66,26 @@ bool RequireAccountLength(lib& core, std::int32_t& ret) {
   return core.Account.Ansi().size() == kAccountLength || Refuse(core, kBadAccount, ret);
 }
 
+std::string PayeeCode(const lib& core, std::string_view family, bool noOtherBank) {
+  const std::string from = core.issueNo.Ansi().substr(0, 3);
+  const std::string to = core.AcceptNo.Ansi().substr(0, 3);
+  const bool fromHome = from == settings::kHomeBankCode;
+  const bool toHome = to == settings::kHomeBankCode;
+  char last = '4';
+  if (toHome && !fromHome) last = '2';
+  if ((fromHome && toHome) || (!fromHome && !toHome && from == to)) last = '3';
+  if (last == '4' && noOtherBank) last = '3';
+  return std::string(family) + last;
+}
+
+bool AppendFdId(lib& core, std::string& data, std::int32_t& ret) {
+  const std::string& id = core.FdId.Ansi();
+  if (id.size() == 8) data += id;
+  else if (id.size() == 5) data += id + std::string(3, '\0');
+  else return Refuse(core, kBadFdId, ret);
+  return true;
+}
+
 std::string ChooseTxnCode(lib& core, TextField& codeField, std::string_view defaultCode) {
   if (core.issueNo.Ansi().compare(0, 3, settings::kHomeBankCode) != 0) codeField.AssignAnsi(defaultCode);
   return codeField.Ansi();

@@ -27,6 +27,13 @@ bool ChooseTxnAccount(lib& core, std::int32_t& ret);
 bool RequireAccountLength(lib& core, std::int32_t& ret);
 // A card of another bank signs with the default code; returns the code to sign with.
 std::string ChooseTxnCode(lib& core, TextField& codeField, std::string_view defaultCode);
+// The code of a payment from the card's bank to the receiving bank (AcceptNo): the family ("252",
+// "256") and a last digit, 2 into the home bank from another, 3 within one bank, 4 between two. With
+// noOtherBank, 4 never comes (3 instead).
+std::string PayeeCode(const lib& core, std::string_view family, bool noOtherBank);
+// FdId in the TAC data: 8 characters, or 5 followed by three zero bytes; any other length has no
+// form there and is refused with 1009.
+bool AppendFdId(lib& core, std::string& data, std::int32_t& ret);
 // Sends code + fields for the card to sign; with data in the answer, fills ICC, TACLen, TAC and
 // PCode. A status word alone changes no output and still counts as completed.
 bool SendTacRequest(lib& core, const std::string& code, const std::string& fields, std::int32_t& ret);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "build_settings.h"
 #include "card/account_lists.h"
 #include "core/command_values.h"
 #include "core/lib.h"
@@ -24,26 +23,6 @@ constexpr int kAccountReadAttempts = 6;
 constexpr std::uint32_t kAccountReadRetryMs = 20;
 
 std::string BankCode(const TextField& field) { return field.Ansi().substr(0, 3); }
-
-// The code of a transfer from the card's bank to the receiving bank.
-std::string TransferCode(const lib& core) {
-  const std::string from = BankCode(core.issueNo);
-  const std::string to = BankCode(core.AcceptNo);
-  const bool fromHome = from == settings::kHomeBankCode;
-  const bool toHome = to == settings::kHomeBankCode;
-  if (fromHome) return toHome ? "2523" : "2524";
-  if (toHome) return "2522";
-  return from == to ? "2523" : "2524";
-}
-
-// FdId in the TAC data: 8 characters, or 5 followed by three zero bytes. Any other length has no
-// form there: refused.
-bool TacDataFdId(lib& core, std::string* field, std::int32_t& ret) {
-  const std::string& id = core.FdId.Ansi();
-  if (id.size() == 8) *field = id;
-  if (id.size() == 5) *field = id + std::string(3, '\0');
-  return !field->empty() || Refuse(core, kBadFdId, ret);
-}
 
 // A transfer-in account chosen in a picker comes as its 48-character chosen form.
 bool DecodeChosenAccount(lib& core, std::int32_t& ret) {
@@ -83,13 +62,13 @@ bool Transfer(lib& core, std::int32_t& ret) {
     return false;
   RefreshAccounts(core);
   PickTxnAccount(core);
-  const std::string code = TransferCode(core);
+  const std::string code = PayeeCode(core, "252", false);
   core.TransferTxnID.AssignAnsi(code);
   core.PCode.AssignAnsi(code);
 
   if (core.money.Ansi().size() != kMoneyLength) return Refuse(core, kBadMoney, ret);
   std::string fdId;
-  if (!TacDataFdId(core, &fdId, ret)) return false;
+  if (!AppendFdId(core, fdId, ret)) return false;
   if (core.DateTime.Ansi().size() != kDateTimeLength) return Refuse(core, kBadDateTime, ret);
   if (core.importAccountChosen && !DecodeChosenAccount(core, ret)) return false;
   if (!PadAccount(core, core.ImprtAccnt, kBadImportAccount, ret) || !PadAccount(core, core.Account, kBadAccount, ret))
