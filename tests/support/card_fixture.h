@@ -50,6 +50,18 @@ struct CardSession : CoreSession {
   }
   std::size_t Mark() const { return card->Received().size(); }
 
+  // The last command with this instruction that the card received; empty when none.
+  std::vector<std::uint8_t> LastCommand(std::uint8_t instruction) const {
+    for (auto it = card->Received().rbegin(); it != card->Received().rend(); ++it)
+      if (it->size() > 1 && (*it)[1] == instruction) return *it;
+    return {};
+  }
+  // The data the card was last asked to sign: the TAC request without its header and Le.
+  std::string LastTacData() const {
+    const auto request = LastCommand(0xE2);
+    return request.size() < 6 ? "" : std::string(request.begin() + 5, request.end() - 1);
+  }
+
   sim::SimCard* card = nullptr;
 };
 

@@ -33,16 +33,6 @@ struct PayeeSession : CardSession {
     };
   }
 
-  std::vector<std::uint8_t> TacRequest() const {
-    for (auto it = card->Received().rbegin(); it != card->Received().rend(); ++it)
-      if ((*it)[1] == 0xE2) return *it;
-    return {};
-  }
-  std::string Signed() const {
-    const auto request = TacRequest();
-    return request.size() < 6 ? "" : std::string(request.begin() + 5, request.end() - 1);
-  }
-
   std::string shownText;
 };
 
@@ -66,7 +56,7 @@ TEST(BillPayments, TheCodeComesFromBothBanks) {
       s.driver.Set("AcceptNo", c.acceptNo);
       EXPECT_EQ(s.driver.Call(method), "0") << method;
       EXPECT_EQ(s.driver.Get("PCode"), code) << method << " " << c.issueNo << " → " << c.acceptNo;
-      EXPECT_EQ(s.Signed().substr(0, 4), code) << method;
+      EXPECT_EQ(s.LastTacData().substr(0, 4), code) << method;
     }
   }
 }
@@ -88,8 +78,8 @@ TEST(BillPayments, TheTacDataWithAndWithoutTheReceivingAccount) {
     PayeeSession s;
     s.driver.Set("FdId", c.fdId);
     EXPECT_EQ(s.driver.Call(c.method), "0") << c.method;
-    EXPECT_EQ(s.Signed().substr(4), c.data) << c.method;
-    EXPECT_EQ(s.TacRequest()[4], 4 + c.data.size()) << c.method << ": Lc";
+    EXPECT_EQ(s.LastTacData().substr(4), c.data) << c.method;
+    EXPECT_EQ(s.LastCommand(0xE2)[4], 4 + c.data.size()) << c.method << ": Lc";
     EXPECT_EQ(s.driver.Get("TACLen"), "8") << c.method;
   }
 }

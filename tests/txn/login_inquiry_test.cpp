@@ -13,15 +13,6 @@ std::string TacOver(const std::string& signedText, const std::string& key = "sim
 }
 
 struct Signing : CardFixture {
-  std::vector<std::uint8_t> LastTacRequest() const {
-    for (auto it = card->Received().rbegin(); it != card->Received().rend(); ++it)
-      if ((*it)[1] == 0xE2) return *it;
-    return {};
-  }
-  std::string SignedText() const {
-    const auto command = LastTacRequest();
-    return command.size() < 6 ? "" : std::string(command.begin() + 5, command.end() - 1);
-  }
   int TacRequests() const {
     int count = 0;
     for (const auto& command : card->Received()) count += command[1] == 0xE2;
@@ -37,8 +28,8 @@ TEST_F(Signing, LoginSignsCodeCheckCodeAndFirstAccount) {
   driver.Set("curAccntIndex", "2");
   EXPECT_EQ(driver.Call("GenLoginData"), "0");
   const std::string signedText = "2500A1B2C3D40040000123456789";
-  EXPECT_EQ(SignedText(), signedText);
-  EXPECT_EQ(LastTacRequest()[4], 0x1C) << "28 bytes";
+  EXPECT_EQ(LastTacData(), signedText);
+  EXPECT_EQ(LastCommand(0xE2)[4], 0x1C) << "28 bytes";
   EXPECT_EQ(driver.Get("ICC"), "ICC00001");
   EXPECT_EQ(driver.Get("TACLen"), "8");
   EXPECT_EQ(driver.Get("TAC"), TacOver(signedText));
@@ -131,7 +122,7 @@ TEST_F(Signing, InquiriesChooseTheAccountAndNeedNoPin) {
     driver.Set("curAccntIndex", c.index);
     driver.Set("FdChkCode", "0000000" + std::to_string(n++));
     EXPECT_EQ(driver.Call(c.method), "0") << c.method << " " << c.index;
-    EXPECT_EQ(SignedText().substr(12), c.signedAccount) << c.method << " " << c.index;
+    EXPECT_EQ(LastTacData().substr(12), c.signedAccount) << c.method << " " << c.index;
     EXPECT_EQ(driver.Get("Account"), c.signedAccount);
   }
   EXPECT_TRUE(core.pinPermit) << "inquiries leave the permit alone";
@@ -142,7 +133,7 @@ TEST_F(Signing, AnIndexNeverSetInTheProcessIsZero) {
   driver.Set("Account", "1111222233334444");
   driver.Set("FdChkCode", "12345678");
   EXPECT_EQ(driver.Call("GenInquiryData"), "0");
-  EXPECT_EQ(SignedText().substr(12), "1111222233334444");
+  EXPECT_EQ(LastTacData().substr(12), "1111222233334444");
   EXPECT_EQ(driver.Get("curAccntIndex"), "0");
 }
 
@@ -268,7 +259,7 @@ TEST_F(Signing, DateTimeInquiry) {
     EXPECT_EQ(driver.Call("GenTWNCHInquiryData"), c.answer) << c.id;
     EXPECT_EQ(driver.Get("uiSW12"), c.detail) << c.id;
   }
-  EXPECT_EQ(SignedText(), "250020261212093000A123456789");
+  EXPECT_EQ(LastTacData(), "250020261212093000A123456789");
   EXPECT_EQ(driver.Get("InquiryTxnID"), "2500");
   EXPECT_EQ(core.lastCheckCode, "") << "no check code involved";
 }

@@ -36,12 +36,6 @@ struct TaxSession : CardSession {
     };
   }
 
-  std::vector<std::uint8_t> TacRequest() const {
-    for (auto it = card->Received().rbegin(); it != card->Received().rend(); ++it)
-      if ((*it)[1] == 0xE2) return *it;
-    return {};
-  }
-
   std::string shownName, shownText;
 };
 
@@ -53,7 +47,7 @@ TEST(TaxPayment, TheCardSignsEightyFiveBytesAfterThePersonConfirmed) {
     s.driver.Set("OptionData1", "PAGE");
     EXPECT_EQ(s.driver.Call("GenTaxData"), "0") << issueNo;
     EXPECT_EQ(s.driver.Get("PCode"), "2531") << issueNo;
-    const auto request = s.TacRequest();
+    const auto request = s.LastCommand(0xE2);
     ASSERT_EQ(request.size(), 5u + 85u + 1u);
     EXPECT_EQ(request[4], 0x55);
     EXPECT_EQ(std::string(request.begin() + 5, request.end() - 1),
@@ -137,7 +131,7 @@ TEST(TaxPayment, ACancelFreesTheCheckCode) {
   s.dialogs.person = [](FormController& dialog) { dialog.Clicked(confirm::kCancel); };
   EXPECT_EQ(s.driver.Call("GenTaxData"), "-1001");
   EXPECT_EQ(s.driver.Get("uiSW12"), "1015");
-  EXPECT_TRUE(s.TacRequest().empty()) << "nothing signed";
+  EXPECT_TRUE(s.LastCommand(0xE2).empty()) << "nothing signed";
   s.Verify();
   s.dialogs.person = [](FormController& dialog) { dialog.Clicked(confirm::kOk); };
   EXPECT_EQ(s.driver.Call("GenTaxData"), "0");

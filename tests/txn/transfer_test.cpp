@@ -36,13 +36,6 @@ struct TransferSession : CardSession {
     };
   }
 
-  // The data of the last TAC request, as the card received it.
-  std::string Signed() const {
-    for (auto it = card->Received().rbegin(); it != card->Received().rend(); ++it)
-      if ((*it)[1] == 0xE2) return std::string(it->begin() + 5, it->end() - 1);
-    return {};
-  }
-
   // What the transfer dialog showed.
   struct Shown {
     std::string outBank, outAccount, inBank, inAccount, amount;
@@ -67,7 +60,7 @@ TEST(Transfer, TheCodeComesFromBothBanks) {
     EXPECT_EQ(s.driver.Call("GenTransferData"), "0") << c.issueNo << " → " << c.acceptNo;
     EXPECT_EQ(s.driver.Get("PCode"), c.code);
     EXPECT_EQ(s.driver.Get("TransferTxnID"), c.code);
-    EXPECT_EQ(s.Signed().substr(0, 4), c.code);
+    EXPECT_EQ(s.LastTacData().substr(0, 4), c.code);
   }
 }
 
@@ -76,8 +69,8 @@ TEST(Transfer, TheCardSignsEightyBytesAfterThePersonConfirmed) {
   s.driver.Set("ImprtAccnt", "812000000077");  // 12 characters
   EXPECT_EQ(s.driver.Call("GenTransferData"), "0");
   const std::string in = "0000812000000077";
-  EXPECT_EQ(s.Signed(), "2524" + kMoney + "ABCDEFGH" + "12345678" + "20261212093000" + in + "0040000987654321");
-  EXPECT_EQ(s.Signed().size(), 80u);
+  EXPECT_EQ(s.LastTacData(), "2524" + kMoney + "ABCDEFGH" + "12345678" + "20261212093000" + in + "0040000987654321");
+  EXPECT_EQ(s.LastTacData().size(), 80u);
   EXPECT_EQ(s.driver.Get("ImprtAccnt"), in);
   EXPECT_EQ(s.driver.Get("TACLen"), "8");
   EXPECT_EQ(s.driver.Get("OptionData1").size(), 64u) << "the TAC sealed";
@@ -94,8 +87,8 @@ TEST(Transfer, AFiveCharacterFdIdIsFollowedByThreeZeroBytes) {
   TransferSession s;
   s.driver.Set("FdId", "ABCDE");
   EXPECT_EQ(s.driver.Call("GenTransferData"), "0");
-  EXPECT_EQ(s.Signed().substr(18, 8), std::string("ABCDE\0\0\0", 8));
-  EXPECT_EQ(s.Signed().size(), 80u);
+  EXPECT_EQ(s.LastTacData().substr(18, 8), std::string("ABCDE\0\0\0", 8));
+  EXPECT_EQ(s.LastTacData().size(), 80u);
 }
 
 TEST(Transfer, FieldsAreCheckedBeforeThePersonIsAsked) {
@@ -149,7 +142,7 @@ TEST(Transfer, AChosenAccountIsDecodedAndTheChoiceSpentEvenWhenCancelled) {
     EXPECT_FALSE(s.core.importAccountChosen);
     EXPECT_EQ(s.core.block.ReadText(slot::kImportChosen), "N");
     if (confirm) {
-      EXPECT_EQ(s.Signed().substr(48, 16), "8120000000000077");
+      EXPECT_EQ(s.LastTacData().substr(48, 16), "8120000000000077");
     }
   }
 }
