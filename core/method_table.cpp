@@ -11,6 +11,7 @@
 #include "txn/login_inquiry.h"
 #include "txn/tax_payment.h"
 #include "txn/transfer.h"
+#include "txn/transfer_forms.h"
 #include "ui/pickers.h"
 #include "ui/pull_plug.h"
 
@@ -37,6 +38,9 @@ Method FindMethod(std::string_view name) {
       {"GenWorkInquiryData3", GenWorkInquiryData3},
       {"GenTWNCHInquiryData", GenTWNCHInquiryData},
       {"GenTransferData", GenTransferData},
+      {"GenTransferData2", GenTransferData2},
+      {"GenNBTfrData", GenNBTfrData},
+      {"GenConfirmData", GenConfirmData},
       {"GenTaxData", GenTaxData},
       {"GenCreditCardData", GenCreditCardData},
       {"GenYUBData", GenYUBData},

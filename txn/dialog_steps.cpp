@@ -7,17 +7,19 @@
 
 namespace corvane {
 
-bool PullPlugFirst(lib& core, std::int32_t& ret) {
+bool PullPlugFirst(lib& core, std::int32_t& ret, bool everyFailureCancels) {
   if (!core.hostIsInternetExplorer || core.noPullPlugFlag) return true;
   const int result = PullPlugCheck(core);
   if (result == pull_plug::kDone) return true;
   core.lastCheckCode.clear();
-  ret = core.Refuse(result == pull_plug::kNeverPulled ? kUserCancelled : result);
+  ret = core.Refuse(everyFailureCancels || result == pull_plug::kNeverPulled ? kUserCancelled : result);
   return false;
 }
 
-bool ConfirmWithPerson(lib& core, ConfirmDialogBase& dialog, std::int32_t& ret) {
-  dialog.pullPlug = !core.hostIsInternetExplorer && !core.noPullPlugFlag;
+bool PullPlugInDialog(const lib& core) { return !core.hostIsInternetExplorer && !core.noPullPlugFlag; }
+
+bool ConfirmWithPerson(lib& core, ConfirmDialogBase& dialog, bool pullPlug, std::int32_t& ret) {
+  dialog.pullPlug = pullPlug;
   const int end = core.platform.dialogs.RunForm(dialog);
   if (end == confirm::kConfirmed) return true;
   core.lastCheckCode.clear();

@@ -43,7 +43,7 @@ bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
   ConfirmDataDialog dialog(core);
   dialog.name = ToUtf8(core.ConfirmName.Ansi());
   dialog.text = ToUtf8(text);
-  if (!ConfirmWithPerson(core, dialog, ret)) return Failed(core, payment, core.uiSW12 == kUserCancelled);
+  if (!ConfirmWithPerson(core, dialog, PullPlugInDialog(core), ret)) return Failed(core, payment, core.uiSW12 == kUserCancelled);
   if (!SendTacRequest(core, code, data, ret)) return false;
   // A payment seals only what the card signed just now.
   return !ResponseHasData(core) || SealOptionData(core, ret);

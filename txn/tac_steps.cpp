@@ -94,7 +94,10 @@ std::string ChooseTxnCode(lib& core, TextField& codeField, std::string_view defa
 bool SendTacRequest(lib& core, const std::string& code, const std::string& fields, std::int32_t& ret) {
   // Any other length would shift every field of the data the card signs.
   if (code.size() != kTxnCodeLength) return Refuse(core, kBadTxnCode, ret);
-  const std::string data = code + fields;
+  return SendTacData(core, code + fields, code, ret);
+}
+
+bool SendTacData(lib& core, const std::string& data, const std::string& code, std::int32_t& ret) {
   const std::int32_t result = TransmitApdu(
       core, Apdu::TacRequest(BytesToHex(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), data.size()));
   ret = result;

@@ -37,6 +37,8 @@ bool AppendFdId(lib& core, std::string& data, std::int32_t& ret);
 // Sends code + fields for the card to sign; with data in the answer, fills ICC, TACLen, TAC and
 // PCode. A status word alone changes no output and still counts as completed.
 bool SendTacRequest(lib& core, const std::string& code, const std::string& fields, std::int32_t& ret);
+// The same for data laid out otherwise; PCode becomes `code` when the card answered with data.
+bool SendTacData(lib& core, const std::string& data, const std::string& code, std::int32_t& ret);
 // Enciphers TAC followed by OptionData1 into OptionData1.
 bool SealOptionData(lib& core, std::int32_t& ret);
 // Enciphers text into OptionData1 (hexadecimal); nothing to seal leaves OptionData1 empty.
