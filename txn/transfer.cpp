@@ -23,8 +23,7 @@ bool Transfer(lib& core, std::int32_t& ret) {
   core.PCode.AssignAnsi(code);
   std::string fdId;
   if (!CheckTransferFields(core, true, &fdId, ret)) return false;
-  const std::string fields = core.money.Ansi() + fdId + core.FdChkCode.Ansi() + core.DateTime.Ansi() +
-                             core.ImprtAccnt.Ansi() + core.Account.Ansi();
+  const std::string fields = TransferFields(core, fdId);
   core.block.WriteFlag(slot::kImportChosen, false);
   core.importAccountChosen = false;
 

@@ -30,8 +30,7 @@ bool NonBankTransfer(lib& core, std::int32_t& ret) {
   core.PCode.AssignAnsi(kNonBankCode);
   std::string fdId;
   if (!CheckTransferFields(core, false, &fdId, ret)) return false;
-  const std::string fields = core.money.Ansi() + fdId + core.FdChkCode.Ansi() + core.DateTime.Ansi() +
-                             core.ImprtAccnt.Ansi() + core.Account.Ansi();
+  const std::string fields = TransferFields(core, fdId);
   return SendTacRequest(core, kNonBankCode, fields, ret) && SealOptionData(core, ret);
 }
 

@@ -62,6 +62,11 @@ bool CheckTransferFields(lib& core, bool decodeChosen, std::string* fdId, std::i
   return PadAccount(core, core.ImprtAccnt, kBadImportAccount, ret) && PadAccount(core, core.Account, kBadAccount, ret);
 }
 
+std::string TransferFields(const lib& core, const std::string& fdId) {
+  return core.money.Ansi() + fdId + core.FdChkCode.Ansi() + core.DateTime.Ansi() + core.ImprtAccnt.Ansi() +
+         core.Account.Ansi();
+}
+
 void FillTransferDialog(lib& core, ConfirmTransferDialog& dialog) {
   dialog.outBank = Shown(BankCode(core.issueNo) + " " + core.exportName.Ansi());
   dialog.outAccount = Shown(core.Account.Ansi());

@@ -19,6 +19,10 @@ void RefreshAccountsPatiently(lib& core);
 // as the TAC data carries it.
 bool CheckTransferFields(lib& core, bool decodeChosen, std::string* fdId, std::int32_t& ret);
 
+// The transfer's TAC data after its code: amount, FdId, check code, date, receiving and transaction
+// account (80 bytes with the code, once CheckTransferFields passed).
+std::string TransferFields(const lib& core, const std::string& fdId);
+
 // The transfer dialog's contents: both banks, both accounts and the amount.
 void FillTransferDialog(lib& core, ConfirmTransferDialog& dialog);
 
