@@ -9,6 +9,7 @@
 #include "crypto/encrypted_outputs.h"
 #include "txn/bill_payments.h"
 #include "txn/login_inquiry.h"
+#include "txn/other_payments.h"
 #include "txn/tax_payment.h"
 #include "txn/transfer.h"
 #include "txn/transfer_forms.h"
@@ -46,6 +47,10 @@ Method FindMethod(std::string_view name) {
       {"GenYUBData", GenYUBData},
       {"GenPAYData", GenPAYData},
       {"GenCHTPAYData", GenCHTPAYData},
+      {"GenDonateData", GenDonateData},
+      {"GenFIXDEPData", GenFIXDEPData},
+      {"GenVMTData", GenVMTData},
+      {"GenSubVMTData", GenSubVMTData},
       {"GenAesData", GenAesData},
       {"GenAesTaxData", GenAesTaxData},
       {"CardDetectPullPlug", CardDetectPullPlug},

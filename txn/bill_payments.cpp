@@ -14,11 +14,7 @@ constexpr std::size_t kAccountField = 16;
 
 // The receiving account in the TAC data (credit card and YUB payments) or not (the others).
 bool PayeeData(lib& core, std::string& data, bool withReceivingAccount, std::int32_t& ret) {
-  if (!AppendField(core, data, core.money, 14, kBadMoney, ret)) return false;
-  std::string fdId;
-  if (!AppendFdId(core, fdId, ret)) return false;
-  data += fdId + core.FdChkCode.Ansi();
-  if (!AppendField(core, data, core.DateTime, 14, kBadDateTime, ret)) return false;
+  if (!AppendAmountToDate(core, data, ret)) return false;
   if (withReceivingAccount && !AppendField(core, data, core.ImprtAccnt, kAccountField, kBadImportAccount, ret)) return false;
   if (!ChooseTxnAccount(core, ret)) return false;
   data += core.Account.Ansi();

@@ -30,7 +30,8 @@ bool Failed(lib& core, const Payment& payment, bool forgetsSelection) {
 
 bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
   if (!RequireAllowedSite(core, ret) || !CheckFdChkCode(core, ret)) return false;
-  if (!TakePinPermit(core, ret) || !PullPlugFirst(core, ret)) return Failed(core, payment, true);
+  if (!TakePinPermit(core, ret) || !PullPlugFirst(core, ret, payment.everyPullPlugFailureCancels))
+    return Failed(core, payment, true);
   std::int32_t ignored = 0;
   FiscListAccounts(core, ignored);
   const std::string code = payment.code(core);
@@ -43,7 +44,8 @@ bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
   ConfirmDataDialog dialog(core);
   dialog.name = ToUtf8(core.ConfirmName.Ansi());
   dialog.text = ToUtf8(text);
-  if (!ConfirmWithPerson(core, dialog, PullPlugInDialog(core), ret)) return Failed(core, payment, core.uiSW12 == kUserCancelled);
+  const bool pullPlug = payment.dialogPullPlugsInEveryHost ? !core.noPullPlugFlag : PullPlugInDialog(core);
+  if (!ConfirmWithPerson(core, dialog, pullPlug, ret)) return Failed(core, payment, core.uiSW12 == kUserCancelled);
   if (!SendTacRequest(core, code, data, ret)) return false;
   // A payment seals only what the card signed just now.
   return !ResponseHasData(core) || SealOptionData(core, ret);
@@ -52,6 +54,12 @@ bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
 }  // namespace
 
 void RunPayment(lib& core, const Payment& payment, std::int32_t& ret) { Pay(core, payment, ret); }
+
+bool AppendAmountToDate(lib& core, std::string& data, std::int32_t& ret) {
+  if (!AppendField(core, data, core.money, 14, kBadMoney, ret) || !AppendFdId(core, data, ret)) return false;
+  data += core.FdChkCode.Ansi();
+  return AppendField(core, data, core.DateTime, 14, kBadDateTime, ret);
+}
 
 bool AppendField(lib& core, std::string& data, const TextField& field, std::size_t length, std::int32_t detail,
                  std::int32_t& ret) {

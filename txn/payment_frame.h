@@ -24,9 +24,17 @@ struct Payment {
   // A missing permit, a failed pull-and-plug check before the dialog and a cancel (1015) also forget
   // the receiving bank and account (AcceptNo, ImprtAccnt, the chosen flag).
   bool resetsSelection = false;
+  // Every failure of the pull-and-plug check before the dialog reads as 1015.
+  bool everyPullPlugFailureCancels = false;
+  // The dialog runs the pull-and-plug check for a reader not exempt, whatever the host.
+  bool dialogPullPlugsInEveryHost = false;
 };
 
 void RunPayment(lib& core, const Payment& payment, std::int32_t& ret);
+
+// The fields every payment to an account starts with after its code: the amount (1008), FdId as
+// the TAC data carries it (1009), the check code and the date (1006).
+bool AppendAmountToDate(lib& core, std::string& data, std::int32_t& ret);
 
 // Appends a field of exactly `length` characters (ANSI bytes), or refuses with `detail`.
 bool AppendField(lib& core, std::string& data, const TextField& field, std::size_t length, std::int32_t detail,
