@@ -29,14 +29,12 @@ struct OtherSession : CardSession {
     dialogs.person = [this](FormController& dialog) {
       const auto& data = static_cast<ConfirmDataDialog&>(dialog);
       shownText = data.text;
-      pullPlugAsked = data.pullPlug;
       dialog.Clicked(confirm::kOk);
     };
   }
   std::string KeptText() const { return Utf16ToUtf8(core.ConfirmData.Wide()); }
 
   std::string shownText;
-  bool pullPlugAsked = false;
 };
 
 TEST(OtherPayments, CodesAndTacData) {
@@ -127,8 +125,8 @@ TEST(OtherPayments, PullAndPlugParticulars) {
   EXPECT_EQ(donation.driver.Call("GenDonateData"), "-1001");
   EXPECT_EQ(donation.driver.Get("uiSW12"), "1015");
 
-  // The second remittance's dialog asks for the card again even in Internet Explorer.
-  for (const auto& [method, asked] : {std::pair{"GenVMTData", false}, std::pair{"GenSubVMTData", true}}) {
+  // The second remittance's dialog asks for the card again even in Internet Explorer: two countdowns.
+  for (const auto& [method, countdowns] : {std::pair{"GenVMTData", 1}, std::pair{"GenSubVMTData", 2}}) {
     OtherSession s;
     s.driver.Set("FdChkCode", "11111111");
     ASSERT_EQ(s.driver.Call("GenLoginData"), "0");  // the card records the check compares
@@ -138,12 +136,9 @@ TEST(OtherPayments, PullAndPlugParticulars) {
     s.driver.Set("noPullPlugReader", "");
     s.driver.Set("baReaderName", kReader);
     s.dialogs.countdownPerson = [](CountdownWindow& window) { window.End(2000); };  // the check's own window
-    s.dialogs.person = [&s](FormController& dialog) {
-      s.pullPlugAsked = static_cast<ConfirmDataDialog&>(dialog).pullPlug;
-      dialog.Clicked(confirm::kCancel);
-    };
+    s.dialogs.person = [](FormController& dialog) { dialog.Clicked(confirm::kCancel); };
     s.driver.Call(method);
-    EXPECT_EQ(s.pullPlugAsked, asked) << method;
+    EXPECT_EQ(s.dialogs.countdowns, countdowns) << method;
   }
 }
 
