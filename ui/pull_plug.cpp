@@ -136,7 +136,15 @@ int PullPlugCheck(lib& core) {
   core.baReaderName = core.selectedReaderName;
   int end = 0;
   {
-    const auto timer = core.platform.timers.Start(kTickMs, [&] { OnDetectTimer(core, state, window); });
+    // The tick runs on the timer's own thread, where nothing thrown may escape: a tick that fails
+    // ends the countdown as a failed reader query does.
+    const auto timer = core.platform.timers.Start(kTickMs, [&] {
+      try {
+        OnDetectTimer(core, state, window);
+      } catch (...) {
+        Finish(state, window, pull_plug::kQueryFailed);
+      }
+    });
     if (!timer) return pull_plug::kNoTimer;
     end = core.platform.dialogs.RunCountdown(window);
   }  // the timer stops here: no tick runs during what follows

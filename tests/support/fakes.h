@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "core/lib.h"
@@ -36,7 +37,10 @@ class FakeHostProcess : public HostProcess {
 
 class FakeClock : public Clock {
  public:
-  std::uint64_t MonotonicMs() override { return now; }
+  std::uint64_t MonotonicMs() override {
+    if (failing) throw std::runtime_error("clock failed");
+    return now;
+  }
   void SleepMs(std::uint32_t milliseconds) override {
     now += milliseconds;
     slept += milliseconds;
@@ -45,6 +49,7 @@ class FakeClock : public Clock {
   std::uint64_t now = 1000;
   std::uint32_t slept = 0;
   int second = 7;
+  bool failing = false;  // reads throw, as an allocation failure would
 };
 
 // Timers that tick only when the test says so.

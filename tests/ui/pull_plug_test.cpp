@@ -58,6 +58,11 @@ TEST(PullPlug, OutcomesOfTheCountdownAndOfTheCardThatCameBack) {
                                   }}};
        },
        2001, "晶片卡偵測程序異常\r\n訊息代號：2001"},
+      {"a tick that fails",
+       [](PullPlugSession&) {
+         return std::vector<Step>{{500, [](CardSession& s) { s.clock.failing = true; }}};
+       },
+       2001, "晶片卡偵測程序異常\r\n訊息代號：2001"},
       {"another card", [](PullPlugSession&) {
          return PullThenInsert([](CardSession& s) { s.card = &s.pcsc.Insert(kReader, OtherCard()); });
        }, 2010, "與第一次插入之晶片卡不一致\r\n訊息代號：2010"},

@@ -33,7 +33,11 @@ gboolean Refresh(gpointer data) {
   const std::unique_ptr<std::shared_ptr<CountdownUi>> held(static_cast<std::shared_ptr<CountdownUi>*>(data));
   CountdownUi& ui = **held;
   if (!ui.alive) return G_SOURCE_REMOVE;
-  if (ui.window->Text() != ui.drawn) gtk_widget_queue_draw(ui.widget);  // drawn once per change
+  try {
+    if (ui.window->Text() != ui.drawn) gtk_widget_queue_draw(ui.widget);  // drawn once per change
+  } catch (...) {
+    // nothing thrown crosses GTK's frames; the next change draws again
+  }
   if (ui.window->EndCode()) g_main_loop_quit(ui.loop);
   return G_SOURCE_REMOVE;
 }
@@ -54,6 +58,8 @@ cairo_region_t* RoundedRegion(int width, int height) {
   return region;
 }
 
+void DrawText(GtkWidget* widget, cairo_t* cr, CountdownUi& ui);
+
 gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   CountdownUi& ui = *static_cast<CountdownUi*>(data);
   const int width = gtk_widget_get_allocated_width(widget);
@@ -68,6 +74,15 @@ gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     cairo_rectangle(cr, 0, i, width, 1);
     cairo_fill(cr);
   }
+  try {
+    DrawText(widget, cr, ui);
+  } catch (...) {
+    // nothing thrown crosses GTK's frames; the gradient stays without its text
+  }
+  return TRUE;
+}
+
+void DrawText(GtkWidget* widget, cairo_t* cr, CountdownUi& ui) {
   ui.drawn = ui.window->Text();
   PangoLayout* layout = gtk_widget_create_pango_layout(widget, ui.drawn.c_str());
   PangoFontDescription* font = pango_font_description_from_string("黑體, WenQuanYi Micro Hei, sans-serif");
@@ -79,7 +94,6 @@ gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   pango_cairo_show_layout(cr, layout);
   pango_font_description_free(font);
   g_object_unref(layout);
-  return TRUE;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -215,8 +217,7 @@ class FormWindow {
     int x = 0, y = 0;
     form->ClientPosition(event->x_root, event->y_root, &x, &y);
     if (form->OnDisabledButton(x, y)) return TRUE;
-    form->controller_.BackgroundPressed();
-    form->Sync();
+    form->Report([form] { form->controller_.BackgroundPressed(); });
     return FALSE;
   }
 
@@ -233,39 +234,54 @@ class FormWindow {
     auto* form = static_cast<FormWindow*>(self);
     int x = 0, y = 0;
     form->ClientPosition(event->x_root, event->y_root, &x, &y);
-    form->controller_.MouseMoved(x, y);
-    form->Sync();
+    form->Report([form, x, y] { form->controller_.MouseMoved(x, y); });
     return FALSE;
   }
 
   static void OnClicked(GtkButton* button, gpointer self) {
     auto* form = static_cast<FormWindow*>(self);
-    form->controller_.Clicked(IdOf(button));
-    form->Sync();
+    form->Report([form, button] { form->controller_.Clicked(IdOf(button)); });
   }
 
   static void OnComboChanged(GtkComboBox* combo, gpointer self) {
     auto* form = static_cast<FormWindow*>(self);
     if (form->syncing_) return;
-    const int index = gtk_combo_box_get_active(combo);
-    if (index >= 0) {
-      form->controller_.SelectionChanged(IdOf(combo), index);
-    } else if (gtk_combo_box_get_has_entry(combo)) {
-      form->controller_.TextChanged(IdOf(combo), gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo)))));
-    }
-    form->Sync();
+    form->Report([form, combo] {
+      const int index = gtk_combo_box_get_active(combo);
+      if (index >= 0) {
+        form->controller_.SelectionChanged(IdOf(combo), index);
+      } else if (gtk_combo_box_get_has_entry(combo)) {
+        form->controller_.TextChanged(IdOf(combo), gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo)))));
+      }
+    });
   }
 
   static void OnEntryChanged(GtkEditable* entry, gpointer self) {
     auto* form = static_cast<FormWindow*>(self);
     if (form->syncing_) return;
-    form->controller_.TextChanged(IdOf(entry), gtk_entry_get_text(GTK_ENTRY(entry)));
-    form->Sync();
+    form->Report([form, entry] { form->controller_.TextChanged(IdOf(entry), gtk_entry_get_text(GTK_ENTRY(entry))); });
   }
 
   static void OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint*, gpointer) {
-    const std::string inserted = length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
-    if (inserted.find_first_not_of("0123456789") != std::string::npos) g_signal_stop_emission_by_name(editable, "insert-text");
+    const std::size_t count = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (text[i] < '0' || text[i] > '9') {
+        g_signal_stop_emission_by_name(editable, "insert-text");
+        return;
+      }
+    }
+  }
+
+  // Hands an event to the controller and shows the result. Nothing thrown may cross GTK's C frames:
+  // a failure ends the dialog as one that could not be shown.
+  void Report(const std::function<void()>& event) {
+    try {
+      event();
+      Sync();
+    } catch (...) {
+      controller_.form.ended = DialogService::kNotShown;
+      if (loop_ != nullptr) g_main_loop_quit(loop_);
+    }
   }
 
   static gboolean OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer image) {
