@@ -39,7 +39,6 @@ struct Control {
 struct Form {
   std::string caption;  // UTF-8
   int width = 0, height = 0;
-  bool showCaption = true;
   int fontPixels = 12;
   bool keyboard = true;  // false: no key reaches the dialog
   std::vector<Control> controls;

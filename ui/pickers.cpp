@@ -72,7 +72,6 @@ PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image,
   form.width = ClientWidth(kTemplateWidth);
   form.height = ClientHeight(kTemplateHeight);
   form.fontPixels = kFontPixels;
-  form.showCaption = true;
   Control picture = TemplateControl(0, ControlKind::kPicture, 0, 0, kTemplateWidth, 100);
   picture.image = image;
   form.controls.push_back(picture);

@@ -3,37 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "core/text_codec.h"
-#include "tests/support/card_fixture.h"
-#include "ui/confirm_dialogs.h"
+#include "tests/support/payment_session.h"
 
 namespace corvane::testing {
 namespace {
 
-// A page that connected, verified the PIN and filled a payment to a receiving bank and account; the
-// reader is exempt from pull-and-plug and the person confirms, keeping what the dialog showed.
-struct PayeeSession : CardSession {
-  explicit PayeeSession(const char* issueNo = "96100042") {
+// A payment session with a receiving account and name, on a card of the issuer given.
+struct PayeeSession : PaymentSession {
+  explicit PayeeSession(const char* issueNo = "96100042") : PaymentSession(WithIssuer(issueNo)) {
+    driver.Set("ImprtAccnt", "0090401123456789");
+    driver.Set("importName", "台新");
+  }
+  static sim::CardProfile WithIssuer(const char* issueNo) {
     auto profile = TwoAccountCard();
     profile.issueNo = issueNo;
-    driver.Set("noPullPlugReader", kReader);
-    Connect(profile);
-    Verify();
-    driver.Set("FdChkCode", "12345678");
-    driver.Set("money", "1234500");
-    driver.Set("FdId", "ABCDEFGH");
-    driver.Set("DateTime", "20261212093000");
-    driver.Set("curAccntIndex", "1");
-    driver.Set("AcceptNo", "812");
-    driver.Set("ImprtAccnt", "0090401123456789");
-    driver.Set("exportName", "王小明");
-    driver.Set("importName", "台新");
-    dialogs.person = [this](FormController& dialog) {
-      shownText = static_cast<ConfirmDataDialog&>(dialog).text;
-      dialog.Clicked(confirm::kOk);
-    };
+    return profile;
   }
-
-  std::string shownText;
 };
 
 const std::string kCommon = "00000001234500" "ABCDEFGH" "12345678" "20261212093000";

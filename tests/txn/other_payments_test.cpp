@@ -4,37 +4,17 @@
 
 #include "core/text_codec.h"
 #include "tests/support/countdown_person.h"
-#include "ui/confirm_dialogs.h"
+#include "tests/support/payment_session.h"
 
 namespace corvane::testing {
 namespace {
 
 const std::string kPrefix = "00000001234500" "ABCDEFGH" "12345678" "20261212093000";
 
-// A page that connected, verified the PIN and filled a payment; the reader is exempt from
-// pull-and-plug and the person confirms, keeping what the dialog showed.
-struct OtherSession : CardSession {
-  OtherSession() {
-    driver.Set("noPullPlugReader", kReader);
-    Connect();
-    Verify();
-    driver.Set("FdChkCode", "12345678");
-    driver.Set("money", "1234500");
-    driver.Set("FdId", "ABCDEFGH");
-    driver.Set("DateTime", "20261212093000");
-    driver.Set("curAccntIndex", "1");
-    driver.Set("AcceptNo", "812");
-    driver.Set("exportName", "王小明");
-    driver.Set("importName", "紅十字會");
-    dialogs.person = [this](FormController& dialog) {
-      const auto& data = static_cast<ConfirmDataDialog&>(dialog);
-      shownText = data.text;
-      dialog.Clicked(confirm::kOk);
-    };
-  }
+// A payment session to a receiving party, whose text the operations keep in ConfirmData.
+struct OtherSession : PaymentSession {
+  OtherSession() { driver.Set("importName", "紅十字會"); }
   std::string KeptText() const { return Utf16ToUtf8(core.ConfirmData.Wide()); }
-
-  std::string shownText;
 };
 
 TEST(OtherPayments, CodesAndTacData) {

@@ -3,40 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "core/text_codec.h"
-#include "tests/support/card_fixture.h"
-#include "ui/confirm_dialogs.h"
+#include "tests/support/payment_session.h"
 
 namespace corvane::testing {
 namespace {
 
-// A page that connected, verified the PIN and filled a tax payment; the reader is exempt from
-// pull-and-plug and the person confirms, keeping what the dialog showed.
-struct TaxSession : CardSession {
-  explicit TaxSession(sim::CardProfile profile = TwoAccountCard()) {
-    driver.Set("noPullPlugReader", kReader);
-    Connect(std::move(profile));
-    Verify();
-    driver.Set("FdChkCode", "12345678");
-    driver.Set("money", "1234500");
-    driver.Set("FdId", "ABCDEFGH");
-    driver.Set("DateTime", "20261212093000");
+// A payment session with the fields of a tax payment.
+struct TaxSession : PaymentSession {
+  explicit TaxSession(sim::CardProfile profile = TwoAccountCard()) : PaymentSession(std::move(profile)) {
     driver.Set("PaymentType", "15001");
-    driver.Set("curAccntIndex", "1");
     driver.Set("CancelNo", "1234567890123456");
-    driver.Set("exportName", "王小明");
     driver.Set("paymentDesc", "綜合所得稅");
     driver.Set("ConfirmName", "繳稅確認");
     driver.Set("taxType", "01");
     driver.Set("deadLine", "2026/12/31");
-    dialogs.person = [this](FormController& dialog) {
-      const auto& data = static_cast<ConfirmDataDialog&>(dialog);
-      shownName = data.name;
-      shownText = data.text;
-      dialog.Clicked(confirm::kOk);
-    };
   }
-
-  std::string shownName, shownText;
 };
 
 TEST(TaxPayment, TheCardSignsEightyFiveBytesAfterThePersonConfirmed) {
