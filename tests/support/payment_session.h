@@ -9,10 +9,11 @@ namespace corvane::testing {
 
 // A page that connected, verified the PIN and filled the fields every payment takes (check code,
 // amount, FdId, date, account index 1, receiving bank 812, the payer's name). The reader is exempt
-// from pull-and-plug and the person confirms, keeping what the data dialog showed.
+// from pull-and-plug unless said otherwise, and the person confirms, keeping what the data dialog
+// showed.
 struct PaymentSession : CardSession {
-  explicit PaymentSession(sim::CardProfile profile = TwoAccountCard()) {
-    driver.Set("noPullPlugReader", kReader);
+  explicit PaymentSession(sim::CardProfile profile = TwoAccountCard(), bool exempt = true) {
+    if (exempt) driver.Set("noPullPlugReader", kReader);
     Connect(std::move(profile));
     Verify();
     driver.Set("FdChkCode", "12345678");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/support/countdown_person.h"
+#include "tests/support/payment_session.h"
 #include "ui/chosen_form.h"
 #include "ui/confirm_dialogs.h"
 
@@ -13,19 +14,12 @@ namespace {
 
 const std::string kMoney = "00000001234500";  // what "set money 1234500" keeps
 
-// A page that connected, verified the PIN and filled a transfer; the reader is exempt from
-// pull-and-plug unless a test says otherwise, and the person confirms.
-struct TransferSession : CardSession {
-  explicit TransferSession(sim::CardProfile profile = TwoAccountCard(), bool exempt = true) {
-    if (exempt) driver.Set("noPullPlugReader", kReader);
-    Connect(std::move(profile));
-    Verify();
-    driver.Set("FdChkCode", "12345678");
-    driver.Set("money", "1234500");
-    driver.Set("FdId", "ABCDEFGH");
-    driver.Set("DateTime", "20261212093000");
+// A payment session filled for a transfer from the second account; the person confirms in the
+// transfer dialog, keeping what it showed.
+struct TransferSession : PaymentSession {
+  explicit TransferSession(sim::CardProfile profile = TwoAccountCard(), bool exempt = true)
+      : PaymentSession(std::move(profile), exempt) {
     driver.Set("curAccntIndex", "2");
-    driver.Set("AcceptNo", "812");
     driver.Set("ImprtAccnt", "8120000000000077");
     driver.Set("exportName", "本行");
     driver.Set("importName", "台新");
