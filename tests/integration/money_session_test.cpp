@@ -72,22 +72,12 @@ class MoneySession : public ::testing::Test {
     ASSERT_EQ(Call({"mth", "VerifyPIN"}), "0");
   }
 
-  static bool Placed(int id) {
-    GtkWidget* control = GtkDriver::Control(id);
-    return control != nullptr && GtkDriver::OnScreen(control) && gtk_widget_get_allocated_width(control) > 1;
-  }
-  static void Click(int id) { GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(id))); }
-
-  // The countdown's window of this process, on screen.
-  static bool CountdownShown() {
-    GList* windows = gtk_window_list_toplevels();
-    bool shown = false;
-    for (GList* item = windows; item != nullptr; item = item->next) {
-      GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-      shown = shown || (child != nullptr && g_strcmp0(gtk_widget_get_name(child), "countdown") == 0 && GtkDriver::OnScreen(child));
-    }
-    g_list_free(windows);
-    return shown;
+  static bool Placed(int id) { return screen::Placed(id); }
+  // Buttons of the confirmation may overlap: the person clicks where the button shows.
+  static void Click(int id) {
+    const auto point = screen::FreePoint(GtkDriver::Control(id));
+    ASSERT_TRUE(point.has_value()) << "the button lies under another";
+    GtkDriver::ClickAt(*point);
   }
 
   // The person at the reader: once the countdown has shown for a while, pulls the card, waits until
@@ -95,7 +85,7 @@ class MoneySession : public ::testing::Test {
   std::vector<GtkDriver::Step> PullAndInsert() {
     return {
         {[this] {
-           if (!CountdownShown()) return false;
+           if (screen::ShownCountdown() == nullptr) return false;
            if (countdownSeen_ == Clock::time_point{}) countdownSeen_ = Clock::now();
            return Clock::now() - countdownSeen_ > std::chrono::milliseconds(1500);
          },

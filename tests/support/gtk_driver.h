@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/screen/screen_reading.h"
+
 namespace corvane::testing {
 
 // Drives real windows of this process as a person would: it waits for what the screen shows and
@@ -24,15 +26,12 @@ class GtkDriver {
   // Runs the steps in order, each once it is ready, from inside whatever modal loop is running.
   void Script(std::vector<Step> steps);
 
-  // The dialog on screen (a mapped top-level window holding controls), or null.
-  static GtkWidget* ShownDialog();
-  static GtkWidget* Control(int id);
-  // The X server shows the widget's window: GTK's own "mapped" comes before the server has it.
-  static bool OnScreen(GtkWidget* widget);
-  // The screen point of a control's middle, or of a point of the dialog's client area.
+  // What the screen shows (see screen_reading.h); a missing control or a failing xdotool fails the test.
+  static GtkWidget* ShownDialog() { return screen::ShownDialog(); }
+  static GtkWidget* Control(int id) { return screen::Control(id); }
+  static bool OnScreen(GtkWidget* widget) { return screen::OnScreen(widget); }
   static std::pair<int, int> Middle(GtkWidget* widget);
-  static std::pair<int, int> ClientPoint(int x, int y);
-  // Runs xdotool with these arguments, without waiting for it.
+  static std::pair<int, int> ClientPoint(int x, int y) { return screen::ClientPoint(x, y); }
   static void X(const std::string& arguments);
   static void ClickAt(std::pair<int, int> point);
 

@@ -20,10 +20,7 @@ class RealDialogs : public ::testing::Test, public CoreOnFakes {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: the test script starts Xvfb";
   }
 
-  static bool Placed(int id) {
-    GtkWidget* control = GtkDriver::Control(id);
-    return control != nullptr && GtkDriver::OnScreen(control) && gtk_widget_get_allocated_width(control) > 1;
-  }
+  static bool Placed(int id) { return screen::Placed(id); }
 
   DialogService* service = nullptr;
   GtkDriver person;

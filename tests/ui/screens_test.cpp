@@ -48,14 +48,10 @@ class Screens : public ::testing::Test, public CoreOnFakes {
                     [this, name, wanted, end] {
                       GtkWidget* window = Mapped(wanted);
                       while (gtk_events_pending()) gtk_main_iteration();
-                      GdkWindow* surface = gtk_widget_get_window(window);
-                      GdkPixbuf* picture = gdk_pixbuf_get_from_window(surface, 0, 0, gdk_window_get_width(surface),
-                                                                      gdk_window_get_height(surface));
-                      ASSERT_NE(picture, nullptr);
                       const std::string path = (folder / (name + ".png")).string();
-                      EXPECT_TRUE(gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr));
-                      sizes.emplace_back(gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
-                      g_object_unref(picture);
+                      EXPECT_TRUE(screen::SavePicture(window, path));
+                      GdkWindow* surface = gtk_widget_get_window(window);
+                      sizes.emplace_back(gdk_window_get_width(surface), gdk_window_get_height(surface));
                       end(window);
                     }}});
   }

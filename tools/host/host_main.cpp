@@ -1,5 +1,4 @@
 // Loads the module by path and drives it through MainFun, one command per line.
-#include <dlfcn.h>
 
 #include <cstring>
 #include <fstream>
@@ -31,16 +30,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    std::cerr << "cannot load " << modulePath << ": " << dlerror() << "\n";
-    return 1;
-  }
-  auto mainFun = reinterpret_cast<corvane::MainFunction>(dlsym(module, "MainFun"));
-  if (mainFun == nullptr) {
-    std::cerr << modulePath << " has no MainFun\n";
-    return 1;
-  }
+  const auto mainFun = corvane::LoadModule(modulePath);
+  if (mainFun == nullptr) return 1;
 
   int bad = 0;
   if (scriptPath != nullptr) {

@@ -1,5 +1,7 @@
 #include "tools/host/host_session.h"
 
+#include <dlfcn.h>
+
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -61,6 +63,17 @@ int RunSession(std::istream& in, std::ostream& out, MainFunction mainFun, const 
     out << "\n" << std::flush;
   }
   return bad;
+}
+
+MainFunction LoadModule(const char* path) {
+  void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    std::cerr << "cannot load " << path << ": " << dlerror() << "\n";
+    return nullptr;
+  }
+  auto mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"));
+  if (mainFun == nullptr) std::cerr << path << " has no MainFun\n";
+  return mainFun;
 }
 
 }  // namespace corvane

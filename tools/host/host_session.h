@@ -16,6 +16,9 @@ struct SessionOptions {
 // Runs one command per line: "set NAME VALUE", "get NAME", "mth NAME [PAGE_URL]". Blank lines and
 // lines starting with "#" are skipped. Prints each answer on a line of its own; returns the number
 // of lines that were not commands.
+// Loads the module by path and finds its MainFun; null after saying on standard error what failed.
+MainFunction LoadModule(const char* path);
+
 int RunSession(std::istream& in, std::ostream& out, MainFunction mainFun, const SessionOptions& options);
 
 }  // namespace corvane
