@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/command_entry.h"
+#include "activex/command_entry.h"
 #include "core/lib.h"
 #include "tests/support/fakes.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/command_entry.h"
+#include "activex/command_entry.h"
 #include "core/lib.h"
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"

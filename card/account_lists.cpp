@@ -4,7 +4,7 @@
 #include <string>
 
 #include "card/card_commands.h"
-#include "core/host_check.h"
+#include "card/host_check.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
 

@@ -2,7 +2,7 @@
 
 #include "card/account_lists.h"
 #include "card/card_commands.h"
-#include "core/host_check.h"
+#include "card/host_check.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
 

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "build_settings.h"
-#include "core/host_check.h"
 #include "core/money.h"
 #include "core/result_codes.h"
 #include "core/text_codec.h"
@@ -148,11 +147,6 @@ std::int32_t lib::Refuse(std::int32_t detail) {
 bool lib::IsPinPadReader() {
   if (!ownState) pinPadFlag = block.ReadFlag(slot::kPinPad);
   return pinPadFlag;
-}
-
-bool lib::IsPullPlugReader() {
-  if (!ownState) RunHostCheck(*this, HostCheckMode::kVerifyKeptPin);
-  return !noPullPlugFlag;
 }
 
 }  // namespace corvane

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "card/pcsc.h"
+#include "core/pcsc.h"
 #include "core/pin_decoding.h"
 #include "core/platform.h"
 #include "core/shared_block.h"
@@ -124,7 +124,6 @@ class lib {
 
   // A refusal by the module's own checks: the detail code goes to uiSW12; answers kRefused.
   std::int32_t Refuse(std::int32_t detail);
-  bool IsPullPlugReader();
 };
 
 }  // namespace corvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/pcsc.h"
+#include "core/pcsc.h"
 
 namespace corvane {
 

@@ -6,7 +6,7 @@
 #include "card/card_commands.h"
 #include "core/command_values.h"
 #include "core/hex.h"
-#include "core/host_check.h"
+#include "card/host_check.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <memory>
 
-#include "core/command_entry.h"
+#include "activex/command_entry.h"
 #include "core/lib.h"
 #include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_entry.h"
+#include "activex/command_entry.h"
 #include "tests/support/fakes.h"
 
 namespace corvane::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card/pcsc.h"
+#include "core/pcsc.h"
 #include "tools/simcard/sim_card.h"
 
 namespace corvane::testing {

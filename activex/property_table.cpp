@@ -1,8 +1,9 @@
-#include "core/property_table.h"
+#include "activex/property_table.h"
 
 #include <unordered_map>
 #include <vector>
 
+#include "card/host_check.h"
 #include "core/lib.h"
 
 namespace corvane {
@@ -161,7 +162,7 @@ std::vector<Property> BuildTable() {
       "noPullPlugReader", kGetSet, [](lib& l) { return Tracked(l.noPullPlugReader); },
       [](lib& l, const std::u16string& v) { l.PutText(l.noPullPlugReader, v); });
   t.Text(
-      "isPullPlugReader", kGetSet, [](lib& l) { return Text(l.IsPullPlugReader() ? u"True" : u"False"); },
+      "isPullPlugReader", kGetSet, [](lib& l) { return Text(IsPullPlugReader(l) ? u"True" : u"False"); },
       [](lib&, const std::u16string&) {});
   t.PlainText("Currency", kSetOnly, [](lib& l) -> TextField& { return l.Currency; });
   t.PlainText("VMTmoney", kSetOnly, [](lib& l) -> TextField& { return l.VMTmoney; });

@@ -1,4 +1,4 @@
-#include "core/command_entry.h"
+#include "activex/command_entry.h"
 
 #include <cstring>
 #include <string>
@@ -7,8 +7,8 @@
 #include "card/reader_connection.h"
 #include "core/command_values.h"
 #include "core/lib.h"
-#include "core/method_table.h"
-#include "core/property_table.h"
+#include "activex/method_table.h"
+#include "activex/property_table.h"
 #include "core/result_codes.h"
 #include "core/site_check.h"
 #include "core/text_codec.h"

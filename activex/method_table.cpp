@@ -1,4 +1,4 @@
-#include "core/method_table.h"
+#include "activex/method_table.h"
 
 #include <unordered_map>
 
@@ -6,7 +6,7 @@
 #include "card/pin_operations.h"
 #include "card/reader_connection.h"
 #include "card/trade_log.h"
-#include "crypto/encrypted_outputs.h"
+#include "txn/encrypted_outputs.h"
 #include "txn/bill_payments.h"
 #include "txn/login_inquiry.h"
 #include "txn/other_payments.h"

@@ -1,4 +1,4 @@
-#include "core/host_check.h"
+#include "card/host_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,6 +80,11 @@ void RunHostCheck(lib& core, HostCheckMode mode) {
   }
   if (core.tokenKeyText.size() > 1) return;  // this process restored the rest already
   RestorePageState(core);
+}
+
+bool IsPullPlugReader(lib& core) {
+  if (!core.ownState) RunHostCheck(core, HostCheckMode::kVerifyKeptPin);
+  return !core.noPullPlugFlag;
 }
 
 }  // namespace corvane

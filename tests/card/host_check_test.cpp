@@ -1,4 +1,4 @@
-#include "core/host_check.h"
+#include "card/host_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "crypto/encrypted_outputs.h"
+#include "txn/encrypted_outputs.h"
 
 #include <string>
 
 #include "core/command_values.h"
-#include "core/host_check.h"
+#include "card/host_check.h"
 #include "core/lib.h"
 #include "txn/tac_steps.h"
 

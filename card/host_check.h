@@ -10,4 +10,7 @@ class lib;
 enum class HostCheckMode { kVerifyKeptPin = 1, kNoPinCheck = 2 };
 void RunHostCheck(lib& core, HostCheckMode mode);
 
+// Whether the reader must see the card pulled and inserted; in a fresh process, after the host check.
+bool IsPullPlugReader(lib& core);
+
 }  // namespace corvane
