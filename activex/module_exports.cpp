@@ -1,7 +1,12 @@
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "activex/command_entry.h"
+#include "activex/exports.h"
+#include "activex/module_life.h"
 #include "core/lib.h"
 #include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"
@@ -24,10 +29,43 @@ ThreadTimers timers;
 // Created while the module loads and never destroyed.
 lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite, dialogs, timers});
 
+// The module's own full path, as the registry names it.
+std::string ThisModulePath() {
+  Dl_info info{};
+  return dladdr(reinterpret_cast<void*>(&ThisModulePath), &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+}
+
+// Nothing thrown leaves an export: a failure is a result.
+template <typename Work>
+com::HResult Guarded(Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return com::kOutOfMemory;
+  } catch (...) {
+    return com::kFail;
+  }
+}
+
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) std::int32_t MainFun(char** argv, std::int32_t argc, char* out,
-                                                                       std::uint32_t* outLen) {
+#define CORVANE_EXPORT extern "C" __attribute__((visibility("default")))
+
+CORVANE_EXPORT com::HResult DllGetClassObject(const com::Guid* classId, const com::Guid* interfaceId, void** out) {
+  return Guarded([&] { return GetClassObject(*theLib, classId, interfaceId, out); });
+}
+
+CORVANE_EXPORT com::HResult DllCanUnloadNow() { return ModuleCanUnload() ? com::kOk : com::kFalse; }
+
+CORVANE_EXPORT com::HResult DllRegisterServer() { return Guarded([] { return RegisterModule(ThisModulePath()); }); }
+
+CORVANE_EXPORT com::HResult DllUnregisterServer() { return Guarded([] { return UnregisterModule(ThisModulePath()); }); }
+
+CORVANE_EXPORT const char* NP_GetMIMEDescription() { return kMimeDescription; }
+
+CORVANE_EXPORT const VersionBlock* CorvaneVersionBlock() { return &kVersionBlock; }
+
+CORVANE_EXPORT std::int32_t MainFun(char** argv, std::int32_t argc, char* out, std::uint32_t* outLen) {
   try {
     return RunCommand(*theLib, argv, argc, out, outLen);
   } catch (...) {

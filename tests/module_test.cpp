@@ -65,9 +65,12 @@ TEST(Module, TheHostExplainsPcscResultsOnlyWhenAsked) {
   EXPECT_EQ(explained.Ask("get uiSW12"), "0") << "only method results are explained";
 }
 
-TEST(Module, ExportsOnlyMainFunAndSurvivesBadArguments) {
+TEST(Module, ExportsItsEntriesOnlyAndSurvivesBadArguments) {
   void* module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
+  for (const char* entry : {"MainFun", "DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer",
+                            "NP_GetMIMEDescription", "CorvaneVersionBlock"})
+    EXPECT_NE(dlsym(module, entry), nullptr) << entry;
   using MainFunction = std::int32_t (*)(char**, std::int32_t, char*, std::uint32_t*);
   auto mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"));
   ASSERT_NE(mainFun, nullptr);

@@ -1,0 +1,230 @@
+#include "activex/control.h"
+
+#include <new>
+
+#include "activex/identity.h"
+#include "activex/member_table.h"
+#include "activex/method_table.h"
+#include "activex/module_life.h"
+#include "activex/property_table.h"
+#include "activex/type_description.h"
+#include "build_settings.h"
+#include "card/reader_connection.h"
+#include "core/lib.h"
+#include "core/result_codes.h"
+#include "core/site_check.h"
+#include "core/text_codec.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kPageAddressField = 1024;
+constexpr std::uint32_t kSafetyOptions =
+    com::IObjectSafety::kSafeForUntrustedCaller | com::IObjectSafety::kSafeForUntrustedData;
+
+bool IsDispatchId(const com::Guid& id) { return id == com::IDispatch::kId || id == identity::kInterfaceId; }
+
+com::HResult PutValue(lib& core, const Member& member, const Property& property, const com::Variant& value) {
+  if (member.type == com::VarType::kBstr) {
+    if (value.type != com::VarType::kBstr) return com::kTypeMismatch;
+    property.writeText(core, com::BstrText(value.bstr));
+    return com::kOk;
+  }
+  if (value.type == com::VarType::kI4) {
+    property.writeInteger(core, value.i4);
+  } else if (value.type == com::VarType::kI2) {
+    property.writeInteger(core, value.i2);
+  } else {
+    return com::kTypeMismatch;
+  }
+  return com::kOk;
+}
+
+com::HResult GetValue(lib& core, const Member& member, const Property& property, bool allowed, com::Variant& result) {
+  result.Clear();
+  if (member.type == com::VarType::kBstr) {
+    const auto text = allowed ? property.readText(core) : std::nullopt;
+    if (!text || text->empty()) {
+      com::Variant::Own(result, nullptr);
+      return com::kOk;
+    }
+    com::Bstr copy = com::AllocBstr(*text);
+    if (copy == nullptr) return com::kOutOfMemory;
+    com::Variant::Own(result, copy);
+    return com::kOk;
+  }
+  const std::int32_t value = allowed ? property.readInteger(core) : 0;
+  result.type = member.type;
+  if (member.type == com::VarType::kI2) {
+    result.i2 = static_cast<std::int16_t>(value);
+  } else {
+    result.i4 = value;
+  }
+  return com::kOk;
+}
+
+}  // namespace
+
+Ccorvanebank2* Ccorvanebank2::Create(lib& core) { return new (std::nothrow) Ccorvanebank2(core); }
+
+Ccorvanebank2::Ccorvanebank2(lib& core) : core_(core) { ObjectCreated(); }
+
+Ccorvanebank2::~Ccorvanebank2() {
+  if (site_ != nullptr) site_->Release();
+  ObjectGone();
+}
+
+com::HResult Ccorvanebank2::QueryInterface(const com::Guid& id, void** out) {
+  if (out == nullptr) return com::kPointer;
+  *out = nullptr;
+  if (id == com::IUnknown::kId || IsDispatchId(id)) {
+    *out = static_cast<com::IDispatch*>(this);
+  } else if (id == com::IOleObject::kId) {
+    *out = static_cast<com::IOleObject*>(this);
+  } else if (id == com::IObjectSafety::kId) {
+    *out = static_cast<com::IObjectSafety*>(this);
+  } else if (id == com::IViewObject::kId) {
+    *out = static_cast<com::IViewObject*>(this);
+  } else {
+    return com::kNoInterface;
+  }
+  AddRef();
+  return com::kOk;
+}
+
+std::uint32_t Ccorvanebank2::AddRef() { return ++references_; }
+
+std::uint32_t Ccorvanebank2::Release() {
+  const std::uint32_t left = --references_;
+  if (left == 0) delete this;
+  return left;
+}
+
+com::HResult Ccorvanebank2::GetTypeInfo(com::ITypeInfo** out) {
+  if (out == nullptr) return com::kPointer;
+  *out = TypeDescription::Create();
+  return *out == nullptr ? com::kOutOfMemory : com::kOk;
+}
+
+com::HResult Ccorvanebank2::GetIDsOfNames(const char16_t* const* names, std::uint32_t count, std::int32_t* ids) {
+  if (names == nullptr || ids == nullptr || count == 0) return com::kInvalidArgument;
+  // Only the member's own name can be asked for: a member has no named arguments.
+  com::HResult result = com::kOk;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Member* member = i == 0 && names[0] != nullptr ? FindMemberByName(names[0]) : nullptr;
+    ids[i] = member != nullptr ? member->id : -1;
+    if (member == nullptr) result = com::kUnknownName;
+  }
+  return result;
+}
+
+com::HResult Ccorvanebank2::Invoke(std::int32_t memberId, std::uint16_t flags, const com::DispParams& params,
+                                   com::Variant* result) {
+  const Member* member = FindMemberById(memberId);
+  if (member == nullptr) return com::kMemberNotFound;
+  if (params.count != 0 && params.arguments == nullptr) return com::kInvalidArgument;
+  const bool allowed = PageAllowed();
+  if (member->kind == Member::Kind::kMethod) {
+    if ((flags & (com::kInvokeMethod | com::kInvokePropertyGet)) == 0) return com::kMemberNotFound;
+    if (params.count != 0) return com::kBadParameterCount;
+    std::int32_t ret = 0;
+    if (member->name == "ConnectCard") {
+      ret = ConnectCardFromPage();
+    } else if (!allowed) {
+      ret = kSiteRefused;
+    } else {
+      FindMethod(member->name)(core_, ret);
+    }
+    if (result != nullptr) {
+      result->Clear();
+      result->type = com::VarType::kI4;
+      result->i4 = ret;
+    }
+    return com::kOk;
+  }
+  const Property* property = FindProperty(member->name);
+  if (property == nullptr) return com::kMemberNotFound;
+  if ((flags & com::kInvokePropertyPut) != 0) {
+    if (!member->put) return com::kMemberNotFound;
+    if (params.count != 1) return com::kBadParameterCount;
+    if (!allowed) return com::kOk;
+    return PutValue(core_, *member, *property, params.arguments[0]);
+  }
+  if ((flags & com::kInvokePropertyGet) == 0 || !member->get) return com::kMemberNotFound;
+  if (params.count != 0) return com::kBadParameterCount;
+  if (result == nullptr) return com::kPointer;
+  return GetValue(core_, *member, *property, allowed || member->name == "versionID", *result);
+}
+
+std::int32_t Ccorvanebank2::ConnectCardFromPage() {
+  firstDomainMatch_ = !addressTooLong_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain1);
+  secondDomainMatch_ = !addressTooLong_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain2);
+  if (!firstDomainMatch_ && !secondDomainMatch_) {
+    RecordSiteDecision(core_, false);
+    return kSiteRefused;
+  }
+  std::int32_t ret = ConnectCard(core_);
+  RecordSiteDecision(core_, true);
+  return ret;
+}
+
+bool Ccorvanebank2::PageAllowed() const { return !addressTooLong_ && PageSiteAllowed(pageAddress_); }
+
+com::HResult Ccorvanebank2::SetClientSite(com::IOleClientSite* site) {
+  if (site != nullptr) {
+    com::IMoniker* moniker = nullptr;
+    if (com::Succeeded(site->GetMoniker(&moniker)) && moniker != nullptr) {
+      com::Bstr name = nullptr;
+      const com::HResult named = moniker->GetDisplayName(&name);
+      moniker->Release();
+      // A container that cannot name its page leaves the control without a site.
+      if (!com::Succeeded(named)) return com::kOk;
+      const std::string address = Utf16ToAnsi(com::BstrText(name));
+      com::FreeBstr(name);
+      addressTooLong_ = address.size() >= kPageAddressField;
+      pageAddress_ = addressTooLong_ ? std::string() : address;
+    }
+    site->AddRef();
+  }
+  if (site_ != nullptr) site_->Release();
+  site_ = site;
+  return com::kOk;
+}
+
+com::HResult Ccorvanebank2::GetClientSite(com::IOleClientSite** out) {
+  if (out == nullptr) return com::kPointer;
+  *out = site_;
+  if (site_ != nullptr) site_->AddRef();
+  return com::kOk;
+}
+
+com::HResult Ccorvanebank2::GetInterfaceSafetyOptions(const com::Guid& id, std::uint32_t* supported,
+                                                      std::uint32_t* enabled) {
+  if (supported == nullptr || enabled == nullptr) return com::kPointer;
+  void* known = nullptr;
+  if (!com::Succeeded(QueryInterface(id, &known))) {
+    *supported = *enabled = 0;
+    return com::kNoInterface;
+  }
+  Release();
+  *supported = kSafetyOptions;
+  *enabled = safety_;
+  return com::kOk;
+}
+
+com::HResult Ccorvanebank2::SetInterfaceSafetyOptions(const com::Guid& id, std::uint32_t mask, std::uint32_t enabled) {
+  void* known = nullptr;
+  if (!com::Succeeded(QueryInterface(id, &known))) return com::kNoInterface;
+  Release();
+  if ((mask & ~kSafetyOptions) != 0) return com::kFail;
+  safety_ = (safety_ & ~mask) | (enabled & mask);
+  return com::kOk;
+}
+
+com::HResult Ccorvanebank2::Draw(int left, int top, int right, int bottom, com::DrawTarget& target) {
+  static const std::u16string kText = u"ATL 8.0";
+  target.DrawText((left + right) / 2 - target.TextWidth(kText) / 2, (top + bottom) / 2, kText);
+  return com::kOk;
+}
+
+}  // namespace corvane

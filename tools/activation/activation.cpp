@@ -1,0 +1,86 @@
+#include "tools/activation/activation.h"
+
+#include <dlfcn.h>
+
+#include "activex/com/counted.h"
+#include "core/text_codec.h"
+
+namespace corvane {
+namespace {
+
+using GetClassObjectEntry = com::HResult (*)(const com::Guid*, const com::Guid*, void**);
+
+class PageMoniker final : public com::Counted<com::IMoniker> {
+ public:
+  explicit PageMoniker(std::string address) : address_(std::move(address)) {}
+  com::HResult GetDisplayName(com::Bstr* out) override {
+    if (out == nullptr) return com::kPointer;
+    *out = com::AllocBstr(Utf8ToUtf16(address_));
+    return *out == nullptr ? com::kOutOfMemory : com::kOk;
+  }
+
+ private:
+  std::string address_;
+};
+
+class PageSite final : public com::Counted<com::IOleClientSite> {
+ public:
+  explicit PageSite(std::string address) : address_(std::move(address)) {}
+  com::HResult GetMoniker(com::IMoniker** out) override {
+    if (out == nullptr) return com::kPointer;
+    *out = new PageMoniker(address_);
+    return com::kOk;
+  }
+
+ private:
+  std::string address_;
+};
+
+com::HResult Fail(com::HResult result, std::string* error, const std::string& why) {
+  if (error != nullptr) *error = why;
+  return result;
+}
+
+}  // namespace
+
+com::IOleClientSite* MakePageSite(const std::string& pageAddress) { return new PageSite(pageAddress); }
+
+com::HResult CreateControl(const RegistryStore& store, const std::string& progId, const std::string& pageAddress,
+                           com::IDispatch** out, std::string* error) {
+  if (out == nullptr) return com::kPointer;
+  *out = nullptr;
+  RegistryKeys keys;
+  if (const com::HResult read = store.Read(keys); !com::Succeeded(read))
+    return Fail(read, error, "cannot read the registry in " + store.Folder().string());
+  const auto classText = keys.Value(progId + "\\CLSID", "");
+  const auto classId = classText ? com::Guid::Parse(*classText) : std::nullopt;
+  if (!classId)
+    return Fail(com::kClassNotAvailable, error, progId + " is not registered in " + store.Folder().string() + " (run regsvr)");
+  const auto modulePath = keys.Value("CLSID\\" + classId->Text() + "\\InprocServer32", "");
+  if (!modulePath) return Fail(com::kClassNotAvailable, error, "the class of " + progId + " names no module");
+  // The module stays loaded for the process's life, as a browser keeps its controls' modules.
+  void* module = dlopen(modulePath->c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return Fail(com::kClassNotAvailable, error, std::string("cannot load the module: ") + dlerror());
+  auto getClassObject = reinterpret_cast<GetClassObjectEntry>(dlsym(module, "DllGetClassObject"));
+  if (getClassObject == nullptr) return Fail(com::kClassNotAvailable, error, *modulePath + " has no DllGetClassObject");
+
+  com::IClassFactory* factory = nullptr;
+  com::HResult result = getClassObject(&*classId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory));
+  if (!com::Succeeded(result)) return Fail(result, error, "the module refused the class " + classId->Text());
+  com::IDispatch* control = nullptr;
+  result = factory->CreateInstance(nullptr, com::IDispatch::kId, reinterpret_cast<void**>(&control));
+  factory->Release();
+  if (!com::Succeeded(result)) return Fail(result, error, "the class object made no control");
+
+  com::IOleObject* embedded = nullptr;
+  if (com::Succeeded(control->QueryInterface(com::IOleObject::kId, reinterpret_cast<void**>(&embedded)))) {
+    com::IOleClientSite* site = MakePageSite(pageAddress);
+    embedded->SetClientSite(site);
+    site->Release();
+    embedded->Release();
+  }
+  *out = control;
+  return com::kOk;
+}
+
+}  // namespace corvane

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "activex/registry/registry_store.h"
+
+namespace corvane {
+
+// Runs one page's script as a browser would: `new ActiveXObject(progId)` creates a control from the
+// registry store, sited on this page's address; the object's properties and methods are the
+// control's members by name; `alert` prints a line. Each page gets an engine of its own, while the
+// controls of every page of the process share the module and its one core object.
+// Returns false (and says why on standard error) when the script fails.
+bool RunPageScript(const RegistryStore& store, const std::string& pageAddress, const std::string& scriptPath);
+
+}  // namespace corvane
