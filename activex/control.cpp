@@ -159,10 +159,8 @@ com::HResult Ccorvanebank2::Invoke(std::int32_t memberId, std::uint16_t flags, c
 std::int32_t Ccorvanebank2::ConnectCardFromPage() {
   firstDomainMatch_ = !addressTooLong_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain1);
   secondDomainMatch_ = !addressTooLong_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain2);
-  if (!firstDomainMatch_ && !secondDomainMatch_) {
-    RecordSiteDecision(core_, false);
-    return kSiteRefused;
-  }
+  // A refused page does nothing, not even to the shared site decision: another page's session stays.
+  if (!firstDomainMatch_ && !secondDomainMatch_) return kSiteRefused;
   std::int32_t ret = ConnectCard(core_);
   RecordSiteDecision(core_, true);
   return ret;

@@ -18,7 +18,9 @@
 
 namespace corvane {
 
-Method FindMethod(std::string_view name) {
+namespace {
+
+const std::unordered_map<std::string_view, Method>& Methods() {
   static const std::unordered_map<std::string_view, Method> methods = {
       {"ConnectReader", ConnectReader},
       {"ListReaders", ListReaders},
@@ -58,8 +60,20 @@ Method FindMethod(std::string_view name) {
       {"OpenOftenDlg", OpenOftenDlg},
       {"OpenAppointDlg", OpenAppointDlg},
   };
-  const auto found = methods.find(name);
-  return found == methods.end() ? nullptr : found->second;
+  return methods;
+}
+
+}  // namespace
+
+Method FindMethod(std::string_view name) {
+  const auto found = Methods().find(name);
+  return found == Methods().end() ? nullptr : found->second;
+}
+
+std::vector<std::string_view> MethodNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, method] : Methods()) names.push_back(name);
+  return names;
 }
 
 }  // namespace corvane

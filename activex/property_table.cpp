@@ -175,11 +175,15 @@ std::vector<Property> BuildTable() {
 
 }  // namespace
 
-const Property* FindProperty(std::string_view name) {
+const std::vector<Property>& Properties() {
   static const std::vector<Property> table = BuildTable();
+  return table;
+}
+
+const Property* FindProperty(std::string_view name) {
   static const std::unordered_map<std::string_view, const Property*> index = [] {
     std::unordered_map<std::string_view, const Property*> byName;
-    for (const Property& property : table) byName.emplace(property.name, &property);
+    for (const Property& property : Properties()) byName.emplace(property.name, &property);
     return byName;
   }();
   const auto found = index.find(name);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -28,5 +29,6 @@ struct Property {
 };
 
 const Property* FindProperty(std::string_view name);
+const std::vector<Property>& Properties();
 
 }  // namespace corvane
