@@ -80,5 +80,25 @@ TEST_F(PageScript, APageOffTheBanksSitesGetsNothing) {
   EXPECT_NE(run.output.find("ConnectReader failed: 1016"), std::string::npos) << run.output;
 }
 
+// What the control refuses reaches the script as an exception it can catch, never as a crash.
+TEST_F(PageScript, RefusalsReachTheScriptAsExceptions) {
+  std::ofstream(dir_ / "refusals.js") << R"(
+var bank = new ActiveXObject("corvaneBankV2.corvanebank2");
+try { bank.bPq = "sixteen"; } catch (e) { alert("bPq: " + e.message); }
+try { bank.versionID = "2"; } catch (e) { alert("versionID: " + e.message); }
+try { bank.NoSuchMember = 1; } catch (e) { alert("NoSuchMember: " + e.name); }
+alert("unknown read: " + typeof bank.NoSuchMember);
+alert("version: " + bank.VERSIONID);
+try { new ActiveXObject("corvaneBankV2.nothing"); } catch (e) { alert("create: " + e.message); }
+)";
+  const Outcome run =
+      RunCommandLine(std::string(PAGEHOST_PATH) + " --page https://ebank.corvane.example/ " + (dir_ / "refusals.js").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"bPq: the control refused bPq (0x80020005)", "versionID: the control refused versionID (0x80020003)",
+                           "NoSuchMember: TypeError", "unknown read: undefined", "version: 1,0,0,2",
+                           "create: ActiveXObject(\"corvaneBankV2.nothing\"): corvaneBankV2.nothing is not registered"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 }  // namespace
 }  // namespace corvane::testing

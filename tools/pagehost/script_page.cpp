@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -34,17 +35,32 @@ Page& ThePage(duk_context* context) {
   return *page;
 }
 
-[[noreturn]] void Throw(duk_context* context, const std::string& what, com::HResult result) {
+std::string Failure(const std::string& what, com::HResult result) {
   char code[16];
   std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(result));
-  (void)duk_error(context, DUK_ERR_ERROR, "%s (0x%s)", what.c_str(), code);
-  std::abort();
+  return what + " (0x" + code + ")";
 }
 
+// Duktape throws by longjmp, past any C++ destructor: the work runs in a scope of its own, leaves
+// one value on the stack or gives an error text, and only after its objects are gone is the error thrown.
+template <typename Work>
+duk_ret_t Native(duk_context* context, Work work) {
+  bool failed = false;
+  {
+    const std::optional<std::string> error = work();
+    if (error) {
+      duk_push_error_object(context, DUK_ERR_ERROR, "%s", error->c_str());
+      failed = true;
+    }
+  }
+  return failed ? duk_throw(context) : 1;
+}
+
+// The control a handle names; null for a handle this page never gave.
 com::IDispatch* Control(duk_context* context, duk_idx_t at, std::size_t* index = nullptr) {
   Page& page = ThePage(context);
-  const auto handle = static_cast<std::size_t>(duk_require_uint(context, at));
-  if (handle >= page.controls.size()) (void)duk_error(context, DUK_ERR_RANGE_ERROR, "no such control");
+  const auto handle = static_cast<std::size_t>(duk_get_uint(context, at));
+  if (handle >= page.controls.size()) return nullptr;
   if (index != nullptr) *index = handle;
   return page.controls[handle];
 }
@@ -58,13 +74,13 @@ std::int32_t MemberId(com::IDispatch* control, const std::string& name) {
 }
 
 // new ActiveXObject(progId) creates the control; the object the page sees is made in script below.
-duk_ret_t Create(duk_context* context) {
+std::optional<std::string> CreateWork(duk_context* context) {
   Page& page = ThePage(context);
-  const std::string progId = duk_require_string(context, 0);
+  const std::string progId = duk_safe_to_string(context, 0);
   com::IDispatch* control = nullptr;
   std::string error;
   const com::HResult result = CreateControl(*page.store, progId, page.address, &control, &error);
-  if (!com::Succeeded(result)) Throw(context, "ActiveXObject(\"" + progId + "\"): " + error, result);
+  if (!com::Succeeded(result)) return Failure("ActiveXObject(\"" + progId + "\"): " + error, result);
   std::map<std::int32_t, std::uint16_t> kinds;
   com::ITypeInfo* type = nullptr;
   if (com::Succeeded(control->GetTypeInfo(&type)) && type != nullptr) {
@@ -77,19 +93,28 @@ duk_ret_t Create(duk_context* context) {
   page.controls.push_back(control);
   page.kinds.push_back(std::move(kinds));
   duk_push_uint(context, static_cast<duk_uint_t>(page.controls.size() - 1));
-  return 1;
+  return std::nullopt;
 }
 
+duk_ret_t Create(duk_context* context) { return Native(context, [context] { return CreateWork(context); }); }
+
 // "method", "property" or undefined.
-duk_ret_t Kind(duk_context* context) {
+std::optional<std::string> KindWork(duk_context* context) {
   std::size_t index = 0;
   com::IDispatch* control = Control(context, 0, &index);
-  const std::int32_t id = MemberId(control, duk_require_string(context, 1));
-  const auto found = ThePage(context).kinds[index].find(id);
-  if (id < 0 || found == ThePage(context).kinds[index].end()) return 0;
-  duk_push_string(context, (found->second & com::kInvokeMethod) != 0 ? "method" : "property");
-  return 1;
+  if (control == nullptr) return "no such control";
+  const std::int32_t id = MemberId(control, duk_safe_to_string(context, 1));
+  const auto& kinds = ThePage(context).kinds[index];
+  const auto found = kinds.find(id);
+  if (id < 0 || found == kinds.end()) {
+    duk_push_undefined(context);
+  } else {
+    duk_push_string(context, (found->second & com::kInvokeMethod) != 0 ? "method" : "property");
+  }
+  return std::nullopt;
 }
+
+duk_ret_t Kind(duk_context* context) { return Native(context, [context] { return KindWork(context); }); }
 
 void PushVariant(duk_context* context, const com::Variant& value) {
   switch (value.type) {
@@ -104,9 +129,10 @@ void PushVariant(duk_context* context, const com::Variant& value) {
   }
 }
 
-duk_ret_t Invoke(duk_context* context, std::uint16_t flags, com::Variant* argument) {
+std::optional<std::string> Invoke(duk_context* context, std::uint16_t flags, com::Variant* argument) {
   com::IDispatch* control = Control(context, 0);
-  const std::string name = duk_require_string(context, 1);
+  if (control == nullptr) return "no such control";
+  const std::string name = duk_safe_to_string(context, 1);
   const std::int32_t id = MemberId(control, name);
   com::DispParams params;
   const std::int32_t putId = com::kPropertyPutId;
@@ -118,29 +144,36 @@ duk_ret_t Invoke(duk_context* context, std::uint16_t flags, com::Variant* argume
   }
   com::Variant result;
   const com::HResult outcome = control->Invoke(id, flags, params, &result);
-  if (!com::Succeeded(outcome)) Throw(context, "the control refused " + name, outcome);
+  if (!com::Succeeded(outcome)) return Failure("the control refused " + name, outcome);
   PushVariant(context, result);
-  return 1;
+  return std::nullopt;
 }
 
-duk_ret_t Get(duk_context* context) { return Invoke(context, com::kInvokePropertyGet, nullptr); }
-duk_ret_t Call(duk_context* context) { return Invoke(context, com::kInvokeMethod, nullptr); }
+duk_ret_t Get(duk_context* context) {
+  return Native(context, [context] { return Invoke(context, com::kInvokePropertyGet, nullptr); });
+}
 
-duk_ret_t Put(duk_context* context) {
+duk_ret_t Call(duk_context* context) {
+  return Native(context, [context] { return Invoke(context, com::kInvokeMethod, nullptr); });
+}
+
+// Strings go as strings, numbers and flags as longs; anything else goes empty, which the control refuses.
+std::optional<std::string> PutWork(duk_context* context) {
   com::Variant value;
   if (duk_is_string(context, 2)) {
     duk_size_t length = 0;
     const char* text = duk_get_lstring(context, 2, &length);
     com::Bstr copy = com::AllocBstr(Utf8ToUtf16(std::string(text, length)));
-    if (copy == nullptr) Throw(context, "out of memory", com::kOutOfMemory);
+    if (copy == nullptr) return Failure("out of memory", com::kOutOfMemory);
     com::Variant::Own(value, copy);
   } else if (duk_is_number(context, 2) || duk_is_boolean(context, 2)) {
     value.type = com::VarType::kI4;
     value.i4 = duk_is_boolean(context, 2) ? (duk_get_boolean(context, 2) ? -1 : 0) : duk_get_int(context, 2);
   }
-  Invoke(context, com::kInvokePropertyPut, &value);
-  return 0;
+  return Invoke(context, com::kInvokePropertyPut, &value);
 }
+
+duk_ret_t Put(duk_context* context) { return Native(context, [context] { return PutWork(context); }); }
 
 duk_ret_t Alert(duk_context* context) {
   std::cout << duk_safe_to_string(context, 0) << std::endl;
