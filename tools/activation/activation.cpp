@@ -67,11 +67,16 @@ com::HResult CreateControl(const RegistryStore& store, const std::string& progId
   com::IClassFactory* factory = nullptr;
   com::HResult result = getClassObject(&*classId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory));
   if (!com::Succeeded(result)) return Fail(result, error, "the module refused the class " + classId->Text());
-  com::IDispatch* control = nullptr;
-  result = factory->CreateInstance(nullptr, com::IDispatch::kId, reinterpret_cast<void**>(&control));
+  com::IDispatch* control = CreateSitedControl(*factory, pageAddress);
   factory->Release();
-  if (!com::Succeeded(result)) return Fail(result, error, "the class object made no control");
+  if (control == nullptr) return Fail(com::kFail, error, "the class object made no control");
+  *out = control;
+  return com::kOk;
+}
 
+com::IDispatch* CreateSitedControl(com::IClassFactory& factory, const std::string& pageAddress) {
+  com::IDispatch* control = nullptr;
+  if (!com::Succeeded(factory.CreateInstance(nullptr, com::IDispatch::kId, reinterpret_cast<void**>(&control)))) return nullptr;
   com::IOleObject* embedded = nullptr;
   if (com::Succeeded(control->QueryInterface(com::IOleObject::kId, reinterpret_cast<void**>(&embedded)))) {
     com::IOleClientSite* site = MakePageSite(pageAddress);
@@ -79,8 +84,7 @@ com::HResult CreateControl(const RegistryStore& store, const std::string& progId
     site->Release();
     embedded->Release();
   }
-  *out = control;
-  return com::kOk;
+  return control;
 }
 
 }  // namespace corvane

@@ -17,4 +17,8 @@ com::HResult CreateControl(const RegistryStore& store, const std::string& progId
 // A client site whose container moniker names one page address.
 com::IOleClientSite* MakePageSite(const std::string& pageAddress);
 
+// A control from the class object, sited on the page (one reference for the caller); null when the
+// class object makes none.
+com::IDispatch* CreateSitedControl(com::IClassFactory& factory, const std::string& pageAddress);
+
 }  // namespace corvane

@@ -1,0 +1,88 @@
+// The native messaging host: the browser starts it for the bank's extension and speaks to it over
+// standard input and output. Only frames go to standard output; everything else goes to standard error.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "activex/identity.h"
+#include "build_settings.h"
+#include "tools/activation/activation.h"
+#include "tools/nmhost/framing.h"
+#include "tools/nmhost/page_bridge.h"
+
+namespace {
+
+using namespace corvane;
+using GetClassObjectEntry = com::HResult (*)(const com::Guid*, const com::Guid*, void**);
+
+// The module lies beside the host, where the install puts both.
+std::filesystem::path ModuleBesideUs() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "npcorvane.so";
+  self[length] = '\0';
+  return std::filesystem::path(self).parent_path() / "npcorvane.so";
+}
+
+com::IClassFactory* LoadClassObject(const std::filesystem::path& module) {
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    std::cerr << "corvane-nmhost: cannot load the card module " << module.string() << ": " << dlerror() << "\n";
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<GetClassObjectEntry>(dlsym(handle, "DllGetClassObject"));
+  com::IClassFactory* factory = nullptr;
+  if (entry == nullptr ||
+      !com::Succeeded(entry(&identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)))) {
+    std::cerr << "corvane-nmhost: " << module.string() << " gives no class object\n";
+    return nullptr;
+  }
+  return factory;
+}
+
+// The browser names the caller: Chromium passes its origin, Firefox the host manifest's path and the
+// extension's id. Only the bank's extension is served; run by hand, without either, the host serves.
+bool CallerAllowed(int argc, char** argv) {
+  const std::string chromium = std::string("chrome-extension://") + settings::kExtensionChromiumId + "/";
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).rfind("chrome-extension://", 0) == 0) return argv[i] == chromium;
+  return argc < 3 || argv[2] == std::string_view(settings::kExtensionGeckoId);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!CallerAllowed(argc, argv)) {
+    std::cerr << "corvane-nmhost: called for an extension other than the bank's; refused\n";
+    return 1;
+  }
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  com::IClassFactory* factory = LoadClassObject(ModuleBesideUs());
+  native::PageBridge bridge([factory](const std::string& page) {
+    return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
+  });
+  if (!native::WriteFrame(std::cout, native::PageBridge::Greeting())) return 1;
+  std::string message;
+  for (;;) {
+    std::string answer;
+    switch (native::ReadFrame(std::cin, message)) {
+      case native::Frame::kEnd:
+        return 0;
+      case native::Frame::kBroken:
+        std::cerr << "corvane-nmhost: the input ended inside a message\n";
+        return 1;
+      case native::Frame::kTooLarge:
+        answer = native::PageBridge::Refusal("too-large", "a message may hold at most 8 KiB");
+        break;
+      case native::Frame::kMessage:
+        answer = bridge.Answer(message);
+        break;
+    }
+    if (!native::WriteFrame(std::cout, answer)) return 1;
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <string>
+#include <utility>
+
+#include "activex/com/interfaces.h"
+
+namespace corvane::native {
+
+// Answers the extension's messages by driving, through the dispatch interface, one control per page:
+// each page's control is sited on that page's address, which the extension took from the browser.
+// A message: {"id": any, "page": "https://…", "op": "set"|"get"|"mth", "name": "…", "value": …}.
+// An answer: {"id": …, "ok": true, "value": …} or {"id": …, "ok": false, "code": …, "error": "words"}.
+class PageBridge {
+ public:
+  // Makes a control sited on a page (one reference for the bridge); null when it cannot.
+  using ControlMaker = std::function<com::IDispatch*(const std::string& page)>;
+
+  explicit PageBridge(ControlMaker maker) : maker_(std::move(maker)) {}
+  ~PageBridge();
+  PageBridge(const PageBridge&) = delete;
+  PageBridge& operator=(const PageBridge&) = delete;
+
+  std::string Answer(const std::string& message);
+  // The answer to a frame that could not be read as a message.
+  static std::string Refusal(const std::string& code, const std::string& words);
+  // What the host says first.
+  static std::string Greeting();
+
+ private:
+  com::IDispatch* ControlFor(const std::string& page);
+
+  ControlMaker maker_;
+  std::list<std::pair<std::string, com::IDispatch*>> controls_;  // most recently used first
+};
+
+}  // namespace corvane::native
