@@ -51,21 +51,31 @@ function connect() {
   });
 }
 
-chrome.runtime.onMessage.addListener((message, sender, respond) => {
-  const page = sender.url;
-  if (!sender.tab || !allowedPage(page)) {
-    respond({ ok: false, error: "refused-origin", code: 1016, message: "only https pages of the bank's sites may use the card" });
-    return false;
-  }
-  if (!message || !["set", "get", "mth"].includes(message.op) || typeof message.name !== "string") {
-    respond({ ok: false, error: "bad-request", message: "a request names an operation (set, get, mth) and a member" });
-    return false;
-  }
-  if (port === null) connect();
-  const id = nextId++;
-  waiting.set(id, respond);
-  const request = { id, page, op: message.op, name: message.name };
-  if (message.op === "set") request.value = message.value;
-  port.postMessage(request);
-  return true;
+// One connection per page; the page's address is the one the browser gives for the connection.
+chrome.runtime.onConnect.addListener((pagePort) => {
+  const page = pagePort.sender && pagePort.sender.url;
+  const fromTab = Boolean(pagePort.sender && pagePort.sender.tab);
+  pagePort.onMessage.addListener((message) => {
+    const respond = (reply) => {
+      try {
+        pagePort.postMessage(Object.assign({}, reply, { seq: message.seq }));
+      } catch (e) {
+        // The page went away before its answer.
+      }
+    };
+    if (!fromTab || !allowedPage(page)) {
+      respond({ ok: false, error: "refused-origin", code: 1016, message: "only https pages of the bank's sites may use the card" });
+      return;
+    }
+    if (!["set", "get", "mth"].includes(message.op) || typeof message.name !== "string") {
+      respond({ ok: false, error: "bad-request", message: "a request names an operation (set, get, mth) and a member" });
+      return;
+    }
+    if (port === null) connect();
+    const id = nextId++;
+    waiting.set(id, respond);
+    const request = { id, page, op: message.op, name: message.name };
+    if (message.op === "set") request.value = message.value;
+    port.postMessage(request);
+  });
 });

@@ -1,5 +1,5 @@
 // Runs on the bank's pages only: gives the page its card object (page.js) and carries the page's
-// requests to the extension, and the answers back.
+// requests to the extension over one connection for the page, and the answers back.
 "use strict";
 
 const script = document.createElement("script");
@@ -11,10 +11,27 @@ function answer(seq, reply) {
   window.postMessage({ corvane: "answer", seq, reply }, window.location.origin);
 }
 
+let port = null;
+const waiting = new Set();
+
+function connection() {
+  if (port !== null) return port;
+  port = chrome.runtime.connect({ name: "card" });
+  port.onMessage.addListener((reply) => {
+    waiting.delete(reply.seq);
+    answer(reply.seq, reply);
+  });
+  port.onDisconnect.addListener(() => {
+    port = null;
+    for (const seq of waiting) answer(seq, { ok: false, error: "extension", message: "the extension went away; load the page again" });
+    waiting.clear();
+  });
+  return port;
+}
+
 window.addEventListener("message", (event) => {
   if (event.source !== window || !event.data || event.data.corvane !== "request") return;
   const { seq, op, name, value } = event.data;
-  chrome.runtime.sendMessage({ op, name, value }).then(
-    (reply) => answer(seq, reply || { ok: false, error: "extension", message: "the extension gave no answer" }),
-    (failure) => answer(seq, { ok: false, error: "extension", message: String((failure && failure.message) || failure) }));
+  waiting.add(seq);
+  connection().postMessage({ seq, op, name, value });
 });

@@ -1,0 +1,129 @@
+"""What a browser test needs around Debian's Chromium: a local https server with a test certificate
+that only this browser run accepts, the bank's names mapped to it, a throwaway profile whose
+NativeMessagingHosts folder names the card host, the extension loaded, and the simulated card in
+pcscd's virtual reader."""
+import base64
+import functools
+import hashlib
+import http.server
+import json
+import os
+import shutil
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+
+BANK = "ebank.corvane.example"
+OTHER = "evil.example"
+HOST_NAME = "com.corvane.bank"
+CARD = "issue_no = 96100042\naccount1 = 0040000123456789\npin = 1234\n"
+
+
+def certificate(folder):
+    """A certificate for both names, and the hash of its public key for Chromium's list of exceptions."""
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=" + BANK, "-addext", f"subjectAltName=DNS:{BANK},DNS:{OTHER}"],
+                   check=True, capture_output=True)
+    public = subprocess.run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"], check=True, capture_output=True).stdout
+    der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=public, check=True,
+                         capture_output=True).stdout
+    return key, cert, base64.b64encode(hashlib.sha256(der).digest()).decode()
+
+
+class Site(http.server.SimpleHTTPRequestHandler):
+    """Serves the pages and takes each page's report (a POST to /result)."""
+    reports = []
+    arrived = threading.Condition()
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        with Site.arrived:
+            Site.reports.append(json.loads(body))
+            Site.arrived.notify_all()
+        self.send_response(204)
+        self.end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+class Rig:
+    def __init__(self, args, site_folder):
+        self.args = args
+        self.args.chromium = shutil.which(args.chromium) or sys.exit(
+            f"{args.chromium} is not installed (apt install chromium)")
+        self.site_folder = site_folder
+
+    def __enter__(self):
+        self.work = tempfile.TemporaryDirectory()
+        key, cert, self.spki = certificate(self.work.name)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                      functools.partial(Site, directory=self.site_folder))
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.port = self.server.server_address[1]
+        self.profile = os.path.join(self.work.name, "profile")
+        os.makedirs(os.path.join(self.profile, "NativeMessagingHosts"))
+        with open(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"), "w") as manifest:
+            json.dump({"name": HOST_NAME, "description": "Corvane Bank card host", "path": self.args.host,
+                       "type": "stdio", "allowed_origins": [f"chrome-extension://{self.args.extension_id}/"]},
+                      manifest)
+        card_profile = os.path.join(self.work.name, "card.profile")
+        with open(card_profile, "w") as card:
+            card.write(CARD)
+        subprocess.run([self.args.pcscwait, "--absent", "--timeout", "10", self.args.reader], check=True)
+        self.card = subprocess.Popen([self.args.simcard, "--port", "35963", card_profile], stdin=subprocess.PIPE,
+                                     stdout=subprocess.DEVNULL)
+        subprocess.run([self.args.pcscwait, "--timeout", "10", self.args.reader], check=True)
+        return self
+
+    def __exit__(self, *failure):
+        self.card.terminate()
+        self.card.wait(timeout=10)
+        self.server.shutdown()
+        self.work.cleanup()
+
+    def url(self, host, page):
+        return f"https://{host}:{self.port}/{page}"
+
+    def open(self, url, timeout, headless=True):
+        """Opens the page in a fresh Chromium and waits for its report; a window on the desktop stays
+        until the person closes it."""
+        command = [self.args.chromium, "--no-first-run", "--disable-gpu", "--user-data-dir=" + self.profile,
+                   "--load-extension=" + self.args.extension, "--disable-extensions-except=" + self.args.extension,
+                   "--disable-features=DisableLoadExtensionCommandLineSwitch",
+                   f"--host-resolver-rules=MAP {BANK} 127.0.0.1, MAP {OTHER} 127.0.0.1",
+                   "--ignore-certificate-errors-spki-list=" + self.spki, url]
+        if headless:
+            command.insert(1, "--headless")
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        before = len(Site.reports)
+        browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        with Site.arrived:
+            Site.arrived.wait_for(lambda: len(Site.reports) > before, timeout)
+        if headless:
+            browser.terminate()
+        try:
+            _, errors = browser.communicate(timeout=None if not headless else 10)
+        except subprocess.TimeoutExpired:
+            browser.kill()
+            _, errors = browser.communicate()
+        if len(Site.reports) == before:
+            sys.exit(f"no report from {url} within {timeout} s; the browser said:\n"
+                     f"{errors.decode(errors='replace')[-3000:]}")
+        return {entry["step"]: entry["value"] for entry in Site.reports[before]["log"]}
+
+
+def arguments(description, extra=()):
+    import argparse
+    parser = argparse.ArgumentParser(description=description)
+    for name in ("chromium", "extension", "host", "simcard", "pcscwait", "reader", "extension-id") + tuple(extra):
+        parser.add_argument("--" + name, required=True)
+    parser.add_argument("--show", action="store_true", help="a browser window on the desktop instead of headless")
+    return parser.parse_args()
