@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# scripts/install into a folder of the test's own: the files at their places, the manifests naming
+# the host and the extension, the host runnable from there; then --remove leaves nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$root/scripts/install" --destdir "$dest" >/dev/null
+if [ "$(id -u)" -eq 0 ]; then
+  lib=/usr/lib/corvane share=/usr/share/corvane chromium=/etc/chromium/native-messaging-hosts firefox=/usr/lib/mozilla/native-messaging-hosts
+else
+  lib=$HOME/.local/lib/corvane share=$HOME/.local/share/corvane
+  chromium=${XDG_CONFIG_HOME:-$HOME/.config}/chromium/NativeMessagingHosts firefox=$HOME/.mozilla/native-messaging-hosts
+fi
+for file in "$lib/npcorvane.so" "$lib/libcorvane_gtk.so" "$lib/corvane-nmhost" "$share/extension/manifest.json" \
+            "$share/extension/background.js" "$chromium/com.corvane.bank.json" "$firefox/com.corvane.bank.json"; do
+  [ -e "$dest$file" ] || fail "$file is missing"
+done
+python3 - "$dest$chromium/com.corvane.bank.json" "$dest$firefox/com.corvane.bank.json" "$lib" <<'PY'
+import json, sys
+chromium, firefox = (json.load(open(path)) for path in sys.argv[1:3])
+for manifest in (chromium, firefox):
+    assert manifest["name"] == "com.corvane.bank" and manifest["type"] == "stdio", manifest
+    assert manifest["path"] == sys.argv[3] + "/corvane-nmhost", manifest
+assert chromium["allowed_origins"] == ["chrome-extension://ebldnbigliaeoaobbbiejlljlffodhcf/"], chromium
+assert firefox["allowed_extensions"] == ["card@bank.corvane.example"], firefox
+PY
+# The installed host finds the installed module beside it and greets.
+greeting=$("$dest$lib/corvane-nmhost" </dev/null | tail -c +5)
+[[ "$greeting" == *'"type":"hello"'* ]] || fail "the installed host did not greet: $greeting"
+# A host started for another extension refuses.
+if "$dest$lib/corvane-nmhost" chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/ </dev/null >/dev/null 2>&1; then
+  fail "the host served another extension"
+fi
+
+"$root/scripts/install" --destdir "$dest" --remove >/dev/null
+left=$(find "$dest" -type f)
+[ -z "$left" ] || fail "left after --remove: $left"
+echo ok
