@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A bank page in Debian's Chromium, headless, with the extension loaded and the native host in a
 throwaway profile: the page lists readers, connects, verifies the PIN and signs a login on the
-simulated card in pcscd's virtual reader; a page on another domain gets no card object.
+simulated card in pcscd's virtual reader; a page on another domain gets no card object; without the
+host's manifest the page is told the host is not installed.
 With --show the bank page opens in a window on the desktop instead, for a person to watch."""
 import json
 import os
@@ -29,6 +30,11 @@ def main():
         print("other page:", json.dumps(other))
         if "no card object" not in str(other.get("failed")):
             sys.exit("a page on another domain reached the card: " + json.dumps(other))
+        rig.forget_host()
+        missing = rig.open(rig.url(BANK, "card.html"), 60)
+        print("without the host:", json.dumps(missing))
+        if "not installed" not in str(missing.get("failed")):
+            sys.exit("a missing host was not named: " + json.dumps(missing))
     print("ok")
 
 

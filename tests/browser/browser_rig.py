@@ -88,6 +88,9 @@ class Rig:
         self.server.shutdown()
         self.work.cleanup()
 
+    def forget_host(self):
+        os.remove(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"))
+
     def url(self, host, page):
         return f"https://{host}:{self.port}/{page}"
 
