@@ -30,6 +30,15 @@ void SimPcsc::Pull(const std::string& reader) {
     if (entry.reader == reader) entry.removed = true;
 }
 
+void SimPcsc::PullAfter(const std::string& reader, int commands) {
+  pullReader_ = reader;
+  pullAfter_ = commands;
+  if (commands == 0) {
+    pullAfter_ = -1;
+    Pull(reader);
+  }
+}
+
 SimPcsc::Reader* SimPcsc::Find(const std::string& reader) {
   for (auto& r : readers_)
     if (r.name == reader) return &r;
@@ -211,7 +220,10 @@ std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const st
   Reader* slot = Find(entry->reader);
   std::vector<std::uint8_t> answer;
   const auto forced = commandLength > 1 ? forcedAnswers_.find(command[1]) : forcedAnswers_.end();
-  if (forced != forcedAnswers_.end()) {
+  if (answerAll) {
+    answer = answerAll(std::vector<std::uint8_t>(command, command + commandLength));
+    if (answer.size() > offered) answer.resize(offered);
+  } else if (forced != forcedAnswers_.end()) {
     answer = std::move(forced->second);
     forcedAnswers_.erase(forced);
   } else {
@@ -223,6 +235,10 @@ std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const st
   }
   std::copy(answer.begin(), answer.end(), response);
   *responseLength = static_cast<std::uint32_t>(answer.size());
+  if (pullAfter_ > 0 && entry->reader == pullReader_ && --pullAfter_ == 0) {
+    pullAfter_ = -1;
+    Pull(pullReader_);
+  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,11 @@ class SimPcsc : public Pcsc {
   // The next command with this instruction completes with these bytes as the whole answer, whatever
   // the card would say; the card never sees it.
   void AnswerNext(std::uint8_t instruction, std::vector<std::uint8_t> answer) { forcedAnswers_[instruction] = std::move(answer); }
+  // When set, gives every answer in the card's place (the card never sees the commands); an answer
+  // longer than the buffer offered is cut to it.
+  std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& command)> answerAll;
+  // Pulls the reader's card as soon as this many more commands have completed there (0: now).
+  void PullAfter(const std::string& reader, int commands);
   std::vector<std::vector<std::uint8_t>> Sent(const std::string& reader) const;
   std::size_t OpenContexts() const { return contexts_.size(); }
   std::size_t OpenCards() const { return cards_.size(); }
@@ -95,6 +101,8 @@ class SimPcsc : public Pcsc {
   std::map<std::string, int> calls_;
   PcscHandle nextHandle_ = 0x10;
   std::map<std::uint8_t, std::vector<std::uint8_t>> forcedAnswers_;
+  std::string pullReader_;
+  int pullAfter_ = -1;
 };
 
 }  // namespace corvane::testing
