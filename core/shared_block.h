@@ -11,15 +11,18 @@ inline constexpr std::size_t kSharedBlockSize = 1684;
 
 // Where the block lives. Map gives the block's 1684 bytes, zero-filled when it came into being, or
 // nullptr when it can be neither opened nor created (reads then see zeros, writes are lost).
+struct BlockSlot {
+  std::size_t offset;
+  std::size_t size;
+};
+
 class SharedBlockStorage {
  public:
   virtual ~SharedBlockStorage() = default;
   virtual std::uint8_t* Map() = 0;
-};
-
-struct BlockSlot {
-  std::size_t offset;
-  std::size_t size;
+  // Held across one slot's read or write, so other processes never see half of a value.
+  virtual void Lock(BlockSlot, bool /*write*/) {}
+  virtual void Unlock(BlockSlot) {}
 };
 
 // The layout every process of the system agrees on.

@@ -1,5 +1,7 @@
 #include "platform/posix_shared_block.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -70,13 +72,37 @@ PosixSharedBlock::Outcome PosixSharedBlock::Open() {
   if (alone && ftruncate(fd_, 0) != 0) return Fail(Outcome::kUnavailable);
   if (flock(fd_, LOCK_SH) != 0 || !StillNamed()) return Fail(Outcome::kRetry);
   if (fstat(fd_, &info) != 0) return Fail(Outcome::kUnavailable);
-  if (info.st_size < static_cast<off_t>(kSharedBlockSize) && ftruncate(fd_, kSharedBlockSize) != 0)
-    return Fail(Outcome::kUnavailable);
+  // Empty while its first process sets it up; any size but the block's is not a block of ours.
+  if (info.st_size != 0 && info.st_size != static_cast<off_t>(kSharedBlockSize)) return Fail(Outcome::kRefused);
+  if (info.st_size == 0 && ftruncate(fd_, kSharedBlockSize) != 0) return Fail(Outcome::kUnavailable);
 
   void* view = mmap(nullptr, kSharedBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (view == MAP_FAILED) return Fail(Outcome::kUnavailable);
   view_ = static_cast<std::uint8_t*>(view);
   return Outcome::kMapped;
+}
+
+// Byte-range locks of the open file description: apart from the whole-object flock above, and held
+// by this process only while it reads or writes one slot.
+void PosixSharedBlock::Lock(BlockSlot where, bool write) {
+  if (fd_ < 0) return;
+  struct flock range {};
+  range.l_type = write ? F_WRLCK : F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(where.offset);
+  range.l_len = static_cast<off_t>(where.size);
+  while (fcntl(fd_, F_OFD_SETLKW, &range) != 0 && errno == EINTR) {
+  }
+}
+
+void PosixSharedBlock::Unlock(BlockSlot where) {
+  if (fd_ < 0) return;
+  struct flock range {};
+  range.l_type = F_UNLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(where.offset);
+  range.l_len = static_cast<off_t>(where.size);
+  fcntl(fd_, F_OFD_SETLK, &range);
 }
 
 }  // namespace corvane

@@ -9,7 +9,9 @@ namespace corvane {
 // The block as a POSIX shared-memory object, readable and writable by its owner only. Every process
 // that maps it holds a shared lock on it; content left behind by processes that have all gone is
 // wiped when the next one opens it, and the last process to leave removes the object. An object under
-// the name that is not the user's own, or that others may read, is refused for the process's life.
+// the name that is not the user's own, that others may read, or of a size other than the block's, is
+// refused for the process's life. A slot is read and written under a lock of its bytes, so that
+// processes writing at once never leave a slot holding parts of two values.
 class PosixSharedBlock : public SharedBlockStorage {
  public:
   explicit PosixSharedBlock(std::string name);
@@ -18,6 +20,8 @@ class PosixSharedBlock : public SharedBlockStorage {
   PosixSharedBlock& operator=(const PosixSharedBlock&) = delete;
 
   std::uint8_t* Map() override;
+  void Lock(BlockSlot where, bool write) override;
+  void Unlock(BlockSlot where) override;
 
   // The name every process of one user shares: "/FileMap" followed by the user id.
   static std::string PerUserName();

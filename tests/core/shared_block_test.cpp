@@ -7,8 +7,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/file.h>
+#include <vector>
 
 #include "platform/posix_shared_block.h"
 #include "tests/support/fakes.h"
@@ -170,6 +176,70 @@ TEST_F(SharedBlockAcrossProcesses, RefusesAnObjectSomeoneElseCouldRead) {
   EXPECT_EQ(storage.Map(), nullptr);
   ASSERT_EQ(chmod(("/dev/shm" + name).c_str(), 0600), 0);
   EXPECT_EQ(storage.Map(), nullptr) << "the refusal holds for the process's life; it is not looked at again";
+}
+
+// Writers in several processes at once while this one reads: every read finds a whole value some
+// writer wrote, and no slot spills into its neighbours.
+TEST_F(SharedBlockAcrossProcesses, WritersAtOnceNeverLeaveHalfAValue) {
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 400;
+  const auto folder = std::filesystem::temp_directory_path() / ("corvane-writers-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  PosixSharedBlock mine(name);
+  ASSERT_NE(mine.Map(), nullptr);
+  std::vector<FILE*> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    const auto script = folder / ("writer" + std::to_string(i));
+    std::ofstream lines(script);
+    for (int round = 0; round < kRounds; ++round) {
+      lines << "set OptionData1 " << std::string(1 + (round * 37 + i * 11) % 300, static_cast<char>('a' + i)) << "\n";
+      lines << "set tokenKey " << (i + 1) * 100000 + round << "\n";
+      lines << "set curAccntIndex " << i << "\n";
+    }
+    lines.close();
+    writers.push_back(popen((std::string(BLOCK_PEER_PATH) + " " + name + " <" + script.string() + " >/dev/null").c_str(), "r"));
+    ASSERT_NE(writers.back(), nullptr);
+  }
+
+  SharedBlock block(mine);
+  const auto whole = [](const std::string& text, char first, char last, std::size_t longest) {
+    return text.empty() || (text.size() <= longest && text.front() >= first && text.front() <= last &&
+                            text.find_first_not_of(text.front()) == std::string::npos);
+  };
+  const auto check = [&] {
+    const std::string option = block.ReadText(slot::kOptionData1);
+    EXPECT_TRUE(whole(option, 'a', 'a' + kWriters - 1, 254)) << option;
+    const std::string key = block.ReadText(slot::kTokenKey);
+    EXPECT_TRUE(key.empty() || (key.size() == 6 && key[0] >= '1' && key[0] < '1' + kWriters)) << key;
+    const std::string index = block.ReadText(slot::kCurAccntIndex);
+    EXPECT_TRUE(index.empty() || (index.size() == 1 && index[0] >= '0' && index[0] < '0' + kWriters)) << index;
+    EXPECT_EQ(block.ReadText(slot::kNoPullPlug), "") << "the slot after OptionData1";
+    EXPECT_EQ(block.ReadText(slot::kLoginRecord2), "") << "the slot before curAccntIndex";
+  };
+  for (int read = 0; read < 20000 && !HasFailure(); ++read) check();
+  for (FILE* writer : writers) EXPECT_EQ(pclose(writer), 0);
+  check();
+  EXPECT_FALSE(block.ReadText(slot::kOptionData1).empty());
+  std::filesystem::remove_all(folder);
+}
+
+// An object of another size under the block's name is not a block of ours: nothing is written to it.
+TEST_F(SharedBlockAcrossProcesses, RefusesAnObjectOfAnotherSize) {
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4096), 0);
+  ASSERT_EQ(flock(fd, LOCK_SH), 0) << "held, as by a process using it";
+  PeerProcess peer = StartPeer();
+  peer.Ask("set tokenKey 123456");
+  peer.Ask("set Pin 1234");
+  void* view = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  ASSERT_NE(view, MAP_FAILED);
+  const auto* bytes = static_cast<const unsigned char*>(view);
+  EXPECT_EQ(std::count(bytes, bytes + 4096, 0), 4096) << "nothing was written into it";
+  munmap(view, 4096);
+  PosixSharedBlock storage(name);
+  EXPECT_EQ(storage.Map(), nullptr);
+  close(fd);
 }
 
 }  // namespace
