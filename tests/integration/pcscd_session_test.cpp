@@ -392,3 +392,30 @@ TEST_F(PullPlugAtTheReader, AnotherCardIsRefused) {
 
 }  // namespace
 }  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// pcscd goes away and comes back in the middle of a session: the module reports the PC/SC error, and
+// the page's usual recovery (ConnectReader, ConnectCard) works in the same host process.
+TEST_F(PcscdSession, APcscdRestartIsReportedAndThePagesRecoveryWorks) {
+  if (geteuid() != 0) GTEST_SKIP() << "restarting pcscd needs root";
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  ASSERT_EQ(host.Ask("mth FiscListAccounts"), "2");
+
+  ASSERT_EQ(std::system("pkill -x pcscd; for i in $(seq 50); do pgrep -x pcscd >/dev/null || exit 0; sleep 0.1; done; exit 1"), 0);
+  const std::string failed = host.Ask("mth FiscListAccounts");
+  EXPECT_LT(std::stoll(failed), 0) << "a PC/SC error, not " << failed;
+  EXPECT_NE(failed, "-1001");
+
+  ASSERT_EQ(std::system((std::string(PCSCD_UP) + " " + BUILD_NAME + " >/dev/null").c_str()), 0);
+  ASSERT_TRUE(WaitForCard(kReader0, true)) << "the simulated card did not come back to the new pcscd";
+  ConnectPage(host, kReader0);
+  EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2");
+  VerifyPage(host);
+}
+
+}  // namespace
+}  // namespace corvane::testing

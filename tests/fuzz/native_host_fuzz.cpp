@@ -1,0 +1,33 @@
+// The native host's input: frames and JSON of any shape, answered by controls of the core object.
+#include <sstream>
+#include <string>
+
+#include "activex/class_factory.h"
+#include "tests/support/card_fixture.h"
+#include "tools/activation/activation.h"
+#include "tools/nmhost/framing.h"
+#include "tools/nmhost/page_bridge.h"
+
+using namespace corvane;
+using namespace corvane::testing;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CardSession s;
+  s.pcsc.Insert(kReader, TwoAccountCard());
+  ControlFactory* factory = ControlFactory::Create(s.core);
+  {
+    native::PageBridge bridge([factory](const std::string& page) { return CreateSitedControl(*factory, page); });
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::ostringstream out;
+    std::string message;
+    for (int i = 0; i < 64; ++i) {
+      const native::Frame frame = native::ReadFrame(in, message);
+      if (frame == native::Frame::kEnd || frame == native::Frame::kBroken) break;
+      native::WriteFrame(out, frame == native::Frame::kMessage ? bridge.Answer(message) : native::PageBridge::Refusal("too-large", ""));
+    }
+    // Whatever came in, the answer to a plain message is still a frame of JSON.
+    bridge.Answer(std::string(reinterpret_cast<const char*>(data), size));
+  }
+  factory->Release();
+  return 0;
+}
