@@ -280,6 +280,8 @@ TEST_F(SiteCheck, ConnectCardDecidesTheSiteFromTheHost) {
       {"https://corvane.example.evil.example/", "1016"},
       {"https://corvane.example@evil.example/", "1016"},
       {"https://evil.example\\@corvane.example/", "1016"},
+      {"https://ebank.corvane.example\\@evil.example/", "0"},  // a backslash ends the host, as in browsers
+      {"https://e_ank.corvane.example/", "0"},
       {"https://corvane.example:x/", "1016"},
       {"HtTpS://corvane.example/", "0"},
       {"http://ebank.corvane.example/", "1016"},

@@ -290,6 +290,11 @@ TEST_F(ControlFixture, ConnectCardChecksTheControlsOwnPage) {
       {"https://evil.example/?ebank.corvane.example", 1016, false, false},
       {"https://ebank.corvane.example/" + longPath, 1016, false, false},
       {"https://ebank.corvane.example/" + longPath.substr(1), 0, true, true},
+      // A NUL reaches the control inside the moniker's name: after the host it changes nothing, in
+      // it the host is no domain (a reader stopping at the NUL would have seen the bank's).
+      {std::string("https://ebank.corvane.example/lo\0gin", 36), 0, true, true},
+      {std::string("https://e\0_@nk.corvane.example/", 31), 0, false, true},
+      {std::string("https://ebank.corvane.example\0.evil.example/", 44), 1016, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address.substr(0, 60) + " (" + std::to_string(c.address.size()) + " bytes)");
