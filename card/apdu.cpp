@@ -1,8 +1,12 @@
 #include "card/apdu.h"
 
+#include <string.h>
+
 #include "core/hex.h"
 
 namespace corvane {
+
+Apdu::~Apdu() { explicit_bzero(data.data(), data.size()); }
 
 std::string HexByte(unsigned value) {
   const auto byte = static_cast<std::uint8_t>(value);

@@ -26,6 +26,9 @@ struct Apdu {
   std::string data;
   std::optional<std::string> le;
 
+  // A VERIFY or WRITE RECORD carries a PIN block: no command leaves its data behind in memory.
+  ~Apdu();
+
   static Apdu SelectApplication();
   static Apdu SelectFile(std::string_view fileId);
   static Apdu ReadRecord(int recordNumber);

@@ -1,12 +1,29 @@
 #include "core/text_field.h"
 
+#include <string.h>
+
 #include "core/text_codec.h"
 
 namespace corvane {
 
+void TextField::Wipe() {
+  explicit_bzero(wide_.data(), wide_.size() * sizeof(char16_t));
+  if (ansi_) explicit_bzero(ansi_->data(), ansi_->size());
+}
+
+TextField& TextField::operator=(const TextField& other) {
+  if (this == &other) return *this;
+  Wipe();
+  wide_ = other.wide_;
+  ansi_ = other.ansi_;
+  everSet_ = other.everSet_;
+  return *this;
+}
+
 void TextField::Assign(std::u16string text) {
   const auto nul = text.find(u'\0');
   if (nul != std::u16string::npos) text.resize(nul);
+  Wipe();
   wide_ = std::move(text);
   ansi_.reset();
   everSet_ = true;

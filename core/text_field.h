@@ -12,6 +12,10 @@ class TextField {
  public:
   TextField() = default;
   explicit TextField(std::u16string text) { Assign(std::move(text)); }
+  TextField(const TextField&) = default;
+  TextField& operator=(const TextField& other);
+  // A field may hold a PIN: its text is wiped before it is replaced or freed.
+  ~TextField() { Wipe(); }
 
   void Assign(std::u16string text);
   void AssignAnsi(std::string_view ansi);
@@ -23,6 +27,8 @@ class TextField {
   bool Empty() const { return wide_.empty(); }
 
  private:
+  void Wipe();
+
   std::u16string wide_;
   mutable std::optional<std::string> ansi_;
   bool everSet_ = false;
