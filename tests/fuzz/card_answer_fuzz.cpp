@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.driver.Call("ConnectReader");
   s.driver.Set("baReaderName", kReader);
   s.driver.Connect(kBankPage);
-  const char* const operations[] = {"FiscListAccounts", "FiscListImportAccounts", "FiscListTradeLog", "GetCardStatus",
-                                    "VerifyPIN",        "GenLoginData",           "GenInquiryData",   "GenWorkInquiryData",
-                                    "GenTransferData",  "GenTaxData",             "GenCreditCardData", "GenConfirmData",
-                                    "ChangePIN",        "GenAesData",             "CardDetectPullPlug", "ReConnectCard"};
+  const char* const operations[] = {
+      "FiscListAccounts", "FiscListImportAccounts", "FiscListTradeLog", "GetCardStatus",      "CheckCardInsert",
+      "GetReaderStatus",  "ReConnectCard",          "VerifyPIN",        "ChangePIN",          "GenLoginData",
+      "GenInquiryData",   "GenWorkInquiryData",     "GenWorkInquiryData3", "GenTWNCHInquiryData", "GenTransferData",
+      "GenTransferData2", "GenNBTfrData",           "GenConfirmData",   "GenTaxData",         "GenCreditCardData",
+      "GenYUBData",       "GenPAYData",             "GenCHTPAYData",    "GenDonateData",      "GenFIXDEPData",
+      "GenVMTData",       "GenSubVMTData",          "GenAesData",       "GenAesTaxData",      "CardDetectPullPlug"};
   s.driver.Set("noPullPlugReader", kReader);
   s.driver.Set("baReaderName", kReader);
   for (int i = 0; i < 12 && input.remaining_bytes() > 0; ++i) {
@@ -32,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.driver.Set("FdId", "ABCDEFGH");
     s.driver.Set("DateTime", "20261212093000");
     s.driver.Set("AcceptNo", "812");
-    s.driver.Set("ImprtAccnt", "8120000000000077");
+    s.driver.Set("ImprtAccnt", input.ConsumeBool() ? "8120000000000077" : "123456");
     s.driver.Set("PaymentType", "15001");
     s.driver.Set("CancelNo", "1234567890123456");
+    s.driver.Set("ID", "A123456789");
     s.driver.Set("curAccntIndex", std::to_string(input.ConsumeIntegralInRange(0, 9)));
     s.driver.Call(operations[input.ConsumeIntegralInRange<std::size_t>(0, std::size(operations) - 1)]);
     for (const char* output : {"TAC", "ICC", "OptionData1", "account0", "tradeLog1", "issueNo", "Remark"}) s.driver.Get(output);
