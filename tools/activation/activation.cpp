@@ -58,19 +58,26 @@ com::HResult CreateControl(const RegistryStore& store, const std::string& progId
     return Fail(com::kClassNotAvailable, error, progId + " is not registered in " + store.Folder().string() + " (run regsvr)");
   const auto modulePath = keys.Value("CLSID\\" + classId->Text() + "\\InprocServer32", "");
   if (!modulePath) return Fail(com::kClassNotAvailable, error, "the class of " + progId + " names no module");
-  // The module stays loaded for the process's life, as a browser keeps its controls' modules.
-  void* module = dlopen(modulePath->c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return Fail(com::kClassNotAvailable, error, std::string("cannot load the module: ") + dlerror());
-  auto getClassObject = reinterpret_cast<GetClassObjectEntry>(dlsym(module, "DllGetClassObject"));
-  if (getClassObject == nullptr) return Fail(com::kClassNotAvailable, error, *modulePath + " has no DllGetClassObject");
-
   com::IClassFactory* factory = nullptr;
-  com::HResult result = getClassObject(&*classId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory));
-  if (!com::Succeeded(result)) return Fail(result, error, "the module refused the class " + classId->Text());
+  const com::HResult result = LoadClassObject(*modulePath, *classId, &factory, error);
+  if (!com::Succeeded(result)) return result;
   com::IDispatch* control = CreateSitedControl(*factory, pageAddress);
   factory->Release();
   if (control == nullptr) return Fail(com::kFail, error, "the class object made no control");
   *out = control;
+  return com::kOk;
+}
+
+com::HResult LoadClassObject(const std::string& modulePath, const com::Guid& classId, com::IClassFactory** out,
+                             std::string* error) {
+  *out = nullptr;
+  // The module stays loaded for the process's life, as a browser keeps its controls' modules.
+  void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return Fail(com::kClassNotAvailable, error, std::string("cannot load the module: ") + dlerror());
+  auto getClassObject = reinterpret_cast<GetClassObjectEntry>(dlsym(module, "DllGetClassObject"));
+  if (getClassObject == nullptr) return Fail(com::kClassNotAvailable, error, modulePath + " has no DllGetClassObject");
+  const com::HResult result = getClassObject(&classId, &com::IClassFactory::kId, reinterpret_cast<void**>(out));
+  if (!com::Succeeded(result)) return Fail(result, error, "the module refused the class " + classId.Text());
   return com::kOk;
 }
 

@@ -14,6 +14,10 @@ namespace corvane {
 com::HResult CreateControl(const RegistryStore& store, const std::string& progId, const std::string& pageAddress,
                            com::IDispatch** out, std::string* error = nullptr);
 
+// Loads the module and asks it for the class object of this class (one reference for the caller).
+com::HResult LoadClassObject(const std::string& modulePath, const com::Guid& classId, com::IClassFactory** out,
+                             std::string* error = nullptr);
+
 // A client site whose container moniker names one page address.
 com::IOleClientSite* MakePageSite(const std::string& pageAddress);
 

@@ -1,6 +1,5 @@
 // The native messaging host: the browser starts it for the bank's extension and speaks to it over
 // standard input and output. Only frames go to standard output; everything else goes to standard error.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,7 +16,6 @@
 namespace {
 
 using namespace corvane;
-using GetClassObjectEntry = com::HResult (*)(const com::Guid*, const com::Guid*, void**);
 
 // The module lies beside the host, where the install puts both.
 std::filesystem::path ModuleBesideUs() {
@@ -26,22 +24,6 @@ std::filesystem::path ModuleBesideUs() {
   if (length <= 0) return "npcorvane.so";
   self[length] = '\0';
   return std::filesystem::path(self).parent_path() / "npcorvane.so";
-}
-
-com::IClassFactory* LoadClassObject(const std::filesystem::path& module) {
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    std::cerr << "corvane-nmhost: cannot load the card module " << module.string() << ": " << dlerror() << "\n";
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<GetClassObjectEntry>(dlsym(handle, "DllGetClassObject"));
-  com::IClassFactory* factory = nullptr;
-  if (entry == nullptr ||
-      !com::Succeeded(entry(&identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)))) {
-    std::cerr << "corvane-nmhost: " << module.string() << " gives no class object\n";
-    return nullptr;
-  }
-  return factory;
 }
 
 // The browser names the caller: Chromium passes its origin, Firefox the host manifest's path and the
@@ -62,7 +44,10 @@ int main(int argc, char** argv) {
   }
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  com::IClassFactory* factory = LoadClassObject(ModuleBesideUs());
+  com::IClassFactory* factory = nullptr;
+  std::string error;
+  if (!com::Succeeded(LoadClassObject(ModuleBesideUs().string(), identity::kClassId, &factory, &error)))
+    std::cerr << "corvane-nmhost: " << error << "\n";
   native::PageBridge bridge([factory](const std::string& page) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
   });

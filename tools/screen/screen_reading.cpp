@@ -43,6 +43,13 @@ GdkRectangle InWindow(GtkWidget* widget) {
   return area;
 }
 
+// Where the widget's top-level window lies on the screen.
+std::pair<int, int> Origin(GtkWidget* widget) {
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &x, &y);
+  return {x, y};
+}
+
 bool Inside(const GdkRectangle& area, int x, int y) {
   return x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
 }
@@ -74,18 +81,13 @@ bool Placed(int id) {
 }
 
 std::pair<int, int> Middle(GtkWidget* widget) {
-  GtkAllocation allocation{};
-  gtk_widget_get_allocation(widget, &allocation);
-  int x = 0, y = 0;
-  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), allocation.width / 2, allocation.height / 2, &x, &y);
-  int originX = 0, originY = 0;
-  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &originX, &originY);
-  return {originX + x, originY + y};
+  const GdkRectangle area = InWindow(widget);
+  const auto [x, y] = Origin(widget);
+  return {x + area.x + area.width / 2, y + area.y + area.height / 2};
 }
 
 std::pair<int, int> ClientPoint(int x, int y) {
-  int originX = 0, originY = 0;
-  gdk_window_get_origin(gtk_widget_get_window(ShownDialog()), &originX, &originY);
+  const auto [originX, originY] = Origin(ShownDialog());
   return {originX + x, originY + y};
 }
 
@@ -96,8 +98,7 @@ std::optional<std::pair<int, int>> FreePoint(GtkWidget* widget) {
   for (GtkWidget* button : buttons)
     if (button != widget && gtk_widget_get_mapped(button)) covers.push_back(InWindow(button));
   const GdkRectangle area = InWindow(widget);
-  int originX = 0, originY = 0;
-  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &originX, &originY);
+  const auto [originX, originY] = Origin(widget);
   // The middle first, then a grid kept clear of the edges.
   std::vector<std::pair<int, int>> candidates{{area.x + area.width / 2, area.y + area.height / 2}};
   for (int row = 1; row < 6; ++row)
