@@ -1,6 +1,7 @@
 #include "activex/command_entry.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,8 @@ std::int32_t RunCommand(lib& core, const char* const* argv, std::int32_t argc, c
     out[0] = '\0';
     if (outLen != nullptr && selector != "get") *outLen = 0;
   }
+  // One caller at a time: a call from another thread waits until this one (its dialog included) ends.
+  const std::lock_guard<std::recursive_mutex> oneAtATime(core.calls);
   if (selector == "mth") {
     CallMethod(core, argv, argc, out, outLen);
   } else if (selector == "set") {

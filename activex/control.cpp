@@ -1,7 +1,11 @@
 #include "activex/control.h"
 
+#include <mutex>
 #include <new>
+#include <optional>
 
+#include "activex/com/coercion.h"
+#include "activex/com/guarded.h"
 #include "activex/identity.h"
 #include "activex/member_table.h"
 #include "activex/method_table.h"
@@ -24,20 +28,18 @@ constexpr std::uint32_t kSafetyOptions =
 
 bool IsDispatchId(const com::Guid& id) { return id == com::IDispatch::kId || id == identity::kInterfaceId; }
 
+// The value changed to the member's type first, as automation does for a dual interface.
 com::HResult PutValue(lib& core, const Member& member, const Property& property, const com::Variant& value) {
   if (member.type == com::VarType::kBstr) {
-    if (value.type != com::VarType::kBstr) return com::kTypeMismatch;
-    property.writeText(core, com::BstrText(value.bstr));
-    return com::kOk;
+    std::u16string text;
+    const com::HResult changed = com::ChangeToText(value, text);
+    if (com::Succeeded(changed)) property.writeText(core, text);
+    return changed;
   }
-  if (value.type == com::VarType::kI4) {
-    property.writeInteger(core, value.i4);
-  } else if (value.type == com::VarType::kI2) {
-    property.writeInteger(core, value.i2);
-  } else {
-    return com::kTypeMismatch;
-  }
-  return com::kOk;
+  std::int32_t number = 0;
+  const com::HResult changed = com::ChangeToInteger(value, member.type, number);
+  if (com::Succeeded(changed)) property.writeInteger(core, number);
+  return changed;
 }
 
 com::HResult GetValue(lib& core, const Member& member, const Property& property, bool allowed, com::Variant& result) {
@@ -102,11 +104,18 @@ std::uint32_t Ccorvanebank2::Release() {
 
 com::HResult Ccorvanebank2::GetTypeInfo(com::ITypeInfo** out) {
   if (out == nullptr) return com::kPointer;
-  *out = TypeDescription::Create();
-  return *out == nullptr ? com::kOutOfMemory : com::kOk;
+  *out = nullptr;
+  return com::Guarded([out] {
+    *out = TypeDescription::Create();
+    return *out == nullptr ? com::kOutOfMemory : com::kOk;
+  });
 }
 
 com::HResult Ccorvanebank2::GetIDsOfNames(const char16_t* const* names, std::uint32_t count, std::int32_t* ids) {
+  return com::Guarded([&] { return NamesToIds(names, count, ids); });
+}
+
+com::HResult Ccorvanebank2::NamesToIds(const char16_t* const* names, std::uint32_t count, std::int32_t* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return com::kInvalidArgument;
   // Only the member's own name can be asked for: a member has no named arguments.
   com::HResult result = com::kOk;
@@ -120,6 +129,13 @@ com::HResult Ccorvanebank2::GetIDsOfNames(const char16_t* const* names, std::uin
 
 com::HResult Ccorvanebank2::Invoke(std::int32_t memberId, std::uint16_t flags, const com::DispParams& params,
                                    com::Variant* result) {
+  return com::Guarded([&] { return InvokeMember(memberId, flags, params, result); });
+}
+
+com::HResult Ccorvanebank2::InvokeMember(std::int32_t memberId, std::uint16_t flags, const com::DispParams& params,
+                                         com::Variant* result) {
+  // One caller at a time, with the command entry's callers too.
+  const std::lock_guard<std::recursive_mutex> oneAtATime(core_.calls);
   const Member* member = FindMemberById(memberId);
   if (member == nullptr) return com::kMemberNotFound;
   if (params.count != 0 && params.arguments == nullptr) return com::kInvalidArgument;
@@ -157,8 +173,8 @@ com::HResult Ccorvanebank2::Invoke(std::int32_t memberId, std::uint16_t flags, c
 }
 
 std::int32_t Ccorvanebank2::ConnectCardFromPage() {
-  firstDomainMatch_ = !addressTooLong_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain1);
-  secondDomainMatch_ = !addressTooLong_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain2);
+  firstDomainMatch_ = !addressRefused_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain1);
+  secondDomainMatch_ = !addressRefused_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain2);
   // A refused page does nothing, not even to the shared site decision: another page's session stays.
   if (!firstDomainMatch_ && !secondDomainMatch_) return kSiteRefused;
   std::int32_t ret = ConnectCard(core_);
@@ -166,9 +182,13 @@ std::int32_t Ccorvanebank2::ConnectCardFromPage() {
   return ret;
 }
 
-bool Ccorvanebank2::PageAllowed() const { return !addressTooLong_ && PageSiteAllowed(pageAddress_); }
+bool Ccorvanebank2::PageAllowed() const { return !addressRefused_ && PageSiteAllowed(pageAddress_); }
 
 com::HResult Ccorvanebank2::SetClientSite(com::IOleClientSite* site) {
+  return com::Guarded([&] { return TakeClientSite(site); });
+}
+
+com::HResult Ccorvanebank2::TakeClientSite(com::IOleClientSite* site) {
   if (site != nullptr) {
     com::IMoniker* moniker = nullptr;
     if (com::Succeeded(site->GetMoniker(&moniker)) && moniker != nullptr) {
@@ -177,16 +197,25 @@ com::HResult Ccorvanebank2::SetClientSite(com::IOleClientSite* site) {
       moniker->Release();
       // A container that cannot name its page leaves the control without a site.
       if (!com::Succeeded(named)) return com::kOk;
-      const std::string address = Utf16ToAnsi(com::BstrText(name));
+      const std::u16string wide = com::BstrText(name);
       com::FreeBstr(name);
-      addressTooLong_ = address.size() >= kPageAddressField;
-      pageAddress_ = addressTooLong_ ? std::string() : address;
+      TakePageAddress(wide);
     }
     site->AddRef();
   }
   if (site_ != nullptr) site_->Release();
   site_ = site;
   return com::kOk;
+}
+
+// The host is read from the address exactly as the container gave it: a character without an ANSI
+// form would become "?", which ends the host, and a multi-byte ANSI character can hold "\\" or "@".
+// An address that has no exact ANSI form, or does not fit the 1024-byte field, is no site at all.
+void Ccorvanebank2::TakePageAddress(const std::u16string& wide) {
+  const std::optional<std::string> ansi = Utf16ToAnsiExact(wide);
+  const std::optional<std::string> utf8 = ansi ? Utf16ToUtf8Exact(wide) : std::nullopt;
+  addressRefused_ = !ansi || ansi->size() >= kPageAddressField;
+  pageAddress_ = addressRefused_ || !utf8 ? std::string() : *utf8;
 }
 
 com::HResult Ccorvanebank2::GetClientSite(com::IOleClientSite** out) {
@@ -220,9 +249,11 @@ com::HResult Ccorvanebank2::SetInterfaceSafetyOptions(const com::Guid& id, std::
 }
 
 com::HResult Ccorvanebank2::Draw(int left, int top, int right, int bottom, com::DrawTarget& target) {
-  static const std::u16string kText = u"ATL 8.0";
-  target.DrawText((left + right) / 2 - target.TextWidth(kText) / 2, (top + bottom) / 2, kText);
-  return com::kOk;
+  return com::Guarded([&] {
+    static const std::u16string kText = u"ATL 8.0";
+    target.DrawText((left + right) / 2 - target.TextWidth(kText) / 2, (top + bottom) / 2, kText);
+    return com::kOk;
+  });
 }
 
 }  // namespace corvane

@@ -37,7 +37,8 @@ class Ccorvanebank2 final : public com::IDispatch,
 
   com::HResult Draw(int left, int top, int right, int bottom, com::DrawTarget& target) override;
 
-  // The page address as the control holds it (ANSI), and the two domains' last match results.
+  // The page address as the control checks it (UTF-8, empty when it is no site), and the two
+  // domains' last match results.
   const std::string& PageAddress() const { return pageAddress_; }
   bool FirstDomainMatched() const { return firstDomainMatch_; }
   bool SecondDomainMatched() const { return secondDomainMatch_; }
@@ -45,6 +46,11 @@ class Ccorvanebank2 final : public com::IDispatch,
  private:
   explicit Ccorvanebank2(lib& core);
   ~Ccorvanebank2();
+  com::HResult NamesToIds(const char16_t* const* names, std::uint32_t count, std::int32_t* ids);
+  com::HResult InvokeMember(std::int32_t memberId, std::uint16_t flags, const com::DispParams& params,
+                            com::Variant* result);
+  com::HResult TakeClientSite(com::IOleClientSite* site);
+  void TakePageAddress(const std::u16string& wide);
   std::int32_t ConnectCardFromPage();
   bool PageAllowed() const;
 
@@ -52,7 +58,7 @@ class Ccorvanebank2 final : public com::IDispatch,
   std::atomic<std::uint32_t> references_{1};
   com::IOleClientSite* site_ = nullptr;
   std::string pageAddress_;  // what fits the 1024-byte field; a longer name is refused, never cut
-  bool addressTooLong_ = false;
+  bool addressRefused_ = false;  // or without an exact ANSI form
   bool firstDomainMatch_ = true;
   bool secondDomainMatch_ = false;
   std::uint32_t safety_ = 0;

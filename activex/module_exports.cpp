@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "activex/com/guarded.h"
 #include "activex/command_entry.h"
 #include "activex/exports.h"
 #include "activex/module_life.h"
@@ -26,7 +27,7 @@ PcscLite pcscLite;
 GtkDialogLoader dialogs;
 ThreadTimers timers;
 
-// Created while the module loads and never destroyed.
+// Created while the module loads; destroyed when it is unloaded (below).
 lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite, dialogs, timers});
 
 // The module's own full path, as the registry names it.
@@ -35,19 +36,19 @@ std::string ThisModulePath() {
   return dladdr(reinterpret_cast<void*>(&ThisModulePath), &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
 }
 
-// Nothing thrown leaves an export: a failure is a result.
-template <typename Work>
-com::HResult Guarded(Work work) {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return com::kOutOfMemory;
-  } catch (...) {
-    return com::kFail;
+// A module a host unloads (or whose process ends) lets go of its PC/SC context, and with it the
+// card: a host that loads it again makes new ones, and pcscd allows each machine only so many.
+// The shared block is left as it is: the next process of the browser takes the session from it.
+struct ReleaseAtUnload {
+  ~ReleaseAtUnload() {
+    if (theLib->context != 0) theLib->platform.pcsc.ReleaseContext(theLib->context);
+    delete theLib;
   }
-}
+} releaseAtUnload;
 
 }  // namespace
+
+using com::Guarded;
 
 #define CORVANE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -48,7 +48,9 @@ lib::lib(Services services) : platform(services), block(services.blockStorage) {
 }
 
 bool lib::PutText(TextField& field, const std::u16string& text) {
-  if (Utf16ToAnsi(text).size() > kMaxTextBytes) return false;
+  // Each character takes at least one ANSI byte: a text with more characters than the rule's bytes
+  // is refused before any conversion.
+  if (CharacterCount(text) > kMaxTextBytes || Utf16ToAnsi(text).size() > kMaxTextBytes) return false;
   field.Assign(text);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "core/pcsc.h"
@@ -121,6 +122,11 @@ class lib {
   void PutCurAccntIndex(std::int32_t value);
   void PutTokenKey(std::int32_t value);
   bool IsPinPadReader();
+
+  // The object serves one call at a time: the front-ends hold this for each call, so a call from
+  // another thread waits until the running one, a dialog included, has ended. Recursive, as a
+  // toolkit's loop may call in again on the same thread.
+  std::recursive_mutex calls;
 
   // A refusal by the module's own checks: the detail code goes to uiSW12; answers kRefused.
   std::int32_t Refuse(std::int32_t detail);

@@ -1,6 +1,5 @@
 #include "core/site_check.h"
 
-#include <cctype>
 #include <optional>
 
 #include "build_settings.h"
@@ -9,10 +8,15 @@
 namespace corvane {
 namespace {
 
+// ASCII only, whatever locale the host process set: in a single-byte locale a byte of a UTF-8 or
+// Big5 character could otherwise pass for a letter.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'); }
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
 
@@ -40,7 +44,7 @@ std::optional<std::string_view> HostOf(std::string_view address) {
   if (colon != std::string_view::npos && !AllDigits(authority.substr(colon + 1))) return std::nullopt;
   if (host.empty()) return std::nullopt;
   for (char c : host)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') return std::nullopt;
+    if (!IsAsciiAlnum(c) && c != '-' && c != '.' && c != '_') return std::nullopt;
   return host;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace corvane {
 namespace {
@@ -25,20 +25,23 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // Converts all of input; an input unit that cannot be converted is skipped (unitSize bytes) and
-  // replaced by `replacement` in the output.
-  std::string Run(const char* input, std::size_t length, std::size_t unitSize, std::string_view replacement) {
+  // replaced by `replacement` in the output. When exact, such a unit fails the whole conversion.
+  std::optional<std::string> Run(const char* input, std::size_t length, std::size_t unitSize,
+                                 std::string_view replacement, bool exact = false) {
     iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     std::string result;
-    std::vector<char> buffer(length * 4 + 16);
+    // A fixed window: the output grows with what it holds, never with a guess at the worst case.
+    char buffer[4096];
     char* in = const_cast<char*>(input);
     std::size_t inLeft = length;
     while (inLeft > 0) {
-      char* out = buffer.data();
-      std::size_t outLeft = buffer.size();
+      char* out = buffer;
+      std::size_t outLeft = sizeof buffer;
       std::size_t rc = iconv(handle_, &in, &inLeft, &out, &outLeft);
-      result.append(buffer.data(), buffer.size() - outLeft);
+      result.append(buffer, sizeof buffer - outLeft);
       if (rc != static_cast<std::size_t>(-1)) continue;
       if (errno == E2BIG) continue;
+      if (exact) return std::nullopt;
       // EILSEQ or EINVAL (a truncated sequence at the end): drop one unit and mark the loss.
       const std::size_t skip = inLeft < unitSize ? inLeft : unitSize;
       in += skip;
@@ -46,10 +49,10 @@ class Converter {
       result.append(replacement);
       iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     }
-    char* out = buffer.data();
-    std::size_t outLeft = buffer.size();
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
     iconv(handle_, nullptr, nullptr, &out, &outLeft);
-    result.append(buffer.data(), buffer.size() - outLeft);
+    result.append(buffer, sizeof buffer - outLeft);
     return result;
   }
 
@@ -88,22 +91,39 @@ std::u16string ToU16(const std::string& bytes) {
   return text;
 }
 
+const char* Bytes(std::u16string_view text) { return reinterpret_cast<const char*>(text.data()); }
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  return ToU16(For(Direction::kUtf8ToUtf16).Run(utf8.data(), utf8.size(), 1, {kUtf16Replacement, 2}));
+  return ToU16(*For(Direction::kUtf8ToUtf16).Run(utf8.data(), utf8.size(), 1, {kUtf16Replacement, 2}));
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-  return For(Direction::kUtf16ToUtf8).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "\xEF\xBF\xBD");
+  return *For(Direction::kUtf16ToUtf8).Run(Bytes(text), text.size() * 2, 2, "\xEF\xBF\xBD");
+}
+
+std::optional<std::string> Utf16ToUtf8Exact(std::u16string_view text) {
+  return For(Direction::kUtf16ToUtf8).Run(Bytes(text), text.size() * 2, 2, "", true);
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
-  return For(Direction::kUtf16ToAnsi).Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, "?");
+  return *For(Direction::kUtf16ToAnsi).Run(Bytes(text), text.size() * 2, 2, "?");
+}
+
+std::optional<std::string> Utf16ToAnsiExact(std::u16string_view text) {
+  return For(Direction::kUtf16ToAnsi).Run(Bytes(text), text.size() * 2, 2, "", true);
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
-  return ToU16(For(Direction::kAnsiToUtf16).Run(ansi.data(), ansi.size(), 1, {kUtf16Replacement, 2}));
+  return ToU16(*For(Direction::kAnsiToUtf16).Run(ansi.data(), ansi.size(), 1, {kUtf16Replacement, 2}));
+}
+
+std::size_t CharacterCount(std::u16string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++count)
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+  return count;
 }
 
 std::string_view CutAnsi(std::string_view ansi, std::size_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::string Utf16ToAnsi(std::u16string_view text);
 std::u16string AnsiToUtf16(std::string_view ansi);
+// The same, or nothing when any character has no exact form (a lone surrogate, a character CP950
+// lacks): for text whose meaning a "?" would change, such as a page's address.
+std::optional<std::string> Utf16ToUtf8Exact(std::u16string_view text);
+std::optional<std::string> Utf16ToAnsiExact(std::u16string_view text);
+// Characters, a surrogate pair counting once: each takes at least one byte in any of the forms.
+std::size_t CharacterCount(std::u16string_view text);
 
 // The longest prefix of an ANSI text that has at most maxBytes bytes and ends on a character boundary.
 std::string_view CutAnsi(std::string_view ansi, std::size_t maxBytes);

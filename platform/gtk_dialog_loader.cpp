@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 namespace {
@@ -14,20 +15,28 @@ constexpr char kAdapterFile[] = "libcorvane_gtk.so";
 constexpr char kFactory[] = "corvane_gtk_dialog_service";
 
 // The absolute path of the file mapped at an address: a host may have loaded the module by a
-// relative path, and the working directory may have changed since.
+// relative path, and the working directory may have changed since. The path is the whole rest of
+// the line after the fifth field: it may hold spaces.
 std::string MappedFile(const void* address) {
   std::ifstream maps("/proc/self/maps");
   const auto at = reinterpret_cast<std::uintptr_t>(address);
   std::string line;
   while (std::getline(maps, line)) {
     std::istringstream fields(line);
-    std::string range, perms, offset, device, inode, path;
-    fields >> range >> perms >> offset >> device >> inode >> path;
+    std::string range, perms, offset, device, inode;
+    fields >> range >> perms >> offset >> device >> inode;
+    std::string path;
+    std::getline(fields >> std::ws, path);
     const auto dash = range.find('-');
     if (dash == std::string::npos || path.empty() || path[0] != '/') continue;
     const auto start = std::stoull(range.substr(0, dash), nullptr, 16);
     const auto end = std::stoull(range.substr(dash + 1), nullptr, 16);
-    if (at >= start && at < end) return path;
+    if (at < start || at >= end) continue;
+    // A module file replaced since it was loaded (a package upgrade) is marked so; its folder stays.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() && path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+      path.resize(path.size() - kDeleted.size());
+    return path;
   }
   return {};
 }

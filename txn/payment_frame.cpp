@@ -46,9 +46,7 @@ bool Pay(lib& core, const Payment& payment, std::int32_t& ret) {
   dialog.text = ToUtf8(text);
   const bool pullPlug = payment.dialogPullPlugsInEveryHost ? !core.noPullPlugFlag : PullPlugInDialog(core);
   if (!ConfirmWithPerson(core, dialog, pullPlug, ret)) return Failed(core, payment, core.uiSW12 == kUserCancelled);
-  if (!SendTacRequest(core, code, data, ret)) return false;
-  // A payment seals only what the card signed just now.
-  return !ResponseHasData(core) || SealOptionData(core, ret);
+  return SendTacRequest(core, code, data, ret) && SealFreshTac(core, ret);
 }
 
 }  // namespace

@@ -130,4 +130,6 @@ bool SealText(lib& core, const std::string& text, std::int32_t& ret) {
 
 bool SealOptionData(lib& core, std::int32_t& ret) { return SealText(core, core.TAC.Ansi() + core.OptionData1.Ansi(), ret); }
 
+bool SealFreshTac(lib& core, std::int32_t& ret) { return !ResponseHasData(core) || SealOptionData(core, ret); }
+
 }  // namespace corvane

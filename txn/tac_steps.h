@@ -41,6 +41,9 @@ bool SendTacRequest(lib& core, const std::string& code, const std::string& field
 bool SendTacData(lib& core, const std::string& data, const std::string& code, std::int32_t& ret);
 // Enciphers TAC followed by OptionData1 into OptionData1.
 bool SealOptionData(lib& core, std::int32_t& ret);
+// Transfers and payments seal only a TAC the card signed just now: after a status word alone the
+// TAC is an earlier operation's, and OptionData1 stays as the page set it.
+bool SealFreshTac(lib& core, std::int32_t& ret);
 // Enciphers text into OptionData1 (hexadecimal); nothing to seal leaves OptionData1 empty.
 bool SealText(lib& core, const std::string& text, std::int32_t& ret);
 

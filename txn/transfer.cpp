@@ -29,7 +29,7 @@ bool Transfer(lib& core, std::int32_t& ret) {
 
   ConfirmTransferDialog dialog(core);
   FillTransferDialog(core, dialog);
-  return ConfirmWithPerson(core, dialog, PullPlugInDialog(core), ret) && SendTacRequest(core, code, fields, ret) && SealOptionData(core, ret);
+  return ConfirmWithPerson(core, dialog, PullPlugInDialog(core), ret) && SendTacRequest(core, code, fields, ret) && SealFreshTac(core, ret);
 }
 
 }  // namespace

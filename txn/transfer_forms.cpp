@@ -31,7 +31,7 @@ bool NonBankTransfer(lib& core, std::int32_t& ret) {
   std::string fdId;
   if (!CheckTransferFields(core, false, &fdId, ret)) return false;
   const std::string fields = TransferFields(core, fdId);
-  return SendTacRequest(core, kNonBankCode, fields, ret) && SealOptionData(core, ret);
+  return SendTacRequest(core, kNonBankCode, fields, ret) && SealFreshTac(core, ret);
 }
 
 // The second form signs 32 characters (the amount's last 9, the receiving account's last 16, the
@@ -44,11 +44,10 @@ bool SecondForm(lib& core, std::int32_t& ret) {
   if (!ConfirmWithPerson(core, dialog, !core.noPullPlugFlag, ret)) return false;
   core.TransferTxnID.Clear();
   core.PCode.Clear();
-  std::string fdId;
-  if (!CheckTransferFields(core, false, &fdId, ret)) return false;
+  if (!CheckTransferFields(core, false, nullptr, ret)) return false;
   std::string data = Tail(core.money.Ansi(), 9) + Tail(core.ImprtAccnt.Ansi(), 16) + Tail(core.Account.Ansi(), 7);
   data.resize(kTransferDataLength, '\0');
-  return SendTacData(core, data, "", ret) && SealOptionData(core, ret);
+  return SendTacData(core, data, "", ret) && SealFreshTac(core, ret);
 }
 
 bool ConfirmPageData(lib& core, std::int32_t& ret) {

@@ -16,6 +16,7 @@ constexpr std::size_t kMoneyLength = 14;
 constexpr std::size_t kDateTimeLength = 14;
 constexpr std::size_t kAccountField = 16;
 constexpr std::size_t kChosenFormLength = 48;
+constexpr std::size_t kMaxFdId = 8;
 constexpr int kAccountReadAttempts = 6;
 constexpr std::uint32_t kAccountReadRetryMs = 20;
 
@@ -56,7 +57,8 @@ void RefreshAccountsPatiently(lib& core) {
 
 bool CheckTransferFields(lib& core, bool decodeChosen, std::string* fdId, std::int32_t& ret) {
   if (core.money.Ansi().size() != kMoneyLength) return Refuse(core, kBadMoney, ret);
-  if (!AppendFdId(core, *fdId, ret)) return false;
+  if (fdId != nullptr ? !AppendFdId(core, *fdId, ret) : core.FdId.Ansi().size() > kMaxFdId)
+    return fdId == nullptr ? Refuse(core, kBadFdId, ret) : false;
   if (core.DateTime.Ansi().size() != kDateTimeLength) return Refuse(core, kBadDateTime, ret);
   if (decodeChosen && core.importAccountChosen && !DecodeChosenAccount(core, ret)) return false;
   return PadAccount(core, core.ImprtAccnt, kBadImportAccount, ret) && PadAccount(core, core.Account, kBadAccount, ret);

@@ -75,6 +75,8 @@ void Variant::Clear() {
   bstr = nullptr;
   i2 = 0;
   i4 = 0;
+  r8 = 0;
+  boolean = kVariantFalse;
 }
 
 void Variant::Own(Variant& target, Bstr text) {

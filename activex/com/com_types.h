@@ -24,6 +24,7 @@ inline constexpr HResult kNoAggregation = Code(0x80040110);
 inline constexpr HResult kClassNotAvailable = Code(0x80040111);
 inline constexpr HResult kMemberNotFound = Code(0x80020003);
 inline constexpr HResult kTypeMismatch = Code(0x80020005);
+inline constexpr HResult kOverflow = Code(0x8002000A);
 inline constexpr HResult kUnknownName = Code(0x80020006);
 inline constexpr HResult kBadParameterCount = Code(0x8002000E);
 inline constexpr HResult kElementNotFound = Code(0x8002802B);
@@ -51,13 +52,19 @@ void FreeBstr(Bstr text);
 std::uint32_t BstrByteLength(const char16_t* text);
 std::u16string BstrText(const char16_t* text);
 
-enum class VarType : std::uint16_t { kEmpty = 0, kI2 = 2, kI4 = 3, kBstr = 8 };
+enum class VarType : std::uint16_t { kEmpty = 0, kNull = 1, kI2 = 2, kI4 = 3, kR8 = 5, kBstr = 8, kBool = 11 };
+
+// A flag's two values as automation writes them.
+inline constexpr std::int16_t kVariantTrue = -1;
+inline constexpr std::int16_t kVariantFalse = 0;
 
 // A tagged value; it owns its string.
 struct Variant {
   VarType type = VarType::kEmpty;
   std::int16_t i2 = 0;
   std::int32_t i4 = 0;
+  double r8 = 0;
+  std::int16_t boolean = kVariantFalse;
   Bstr bstr = nullptr;
 
   Variant() = default;

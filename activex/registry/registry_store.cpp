@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,33 @@ std::optional<std::string> Unescaped(const std::string& text) {
     else return std::nullopt;
   }
   return out;
+}
+
+constexpr char kMachineStore[] = "/etc/corvane/registry";
+
+com::HResult ReadFile(const std::filesystem::path& file, RegistryKeys& keys) {
+  keys = RegistryKeys();
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return error ? FromErrno(error.value()) : com::kOk;
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return FromErrno(EACCES);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  auto parsed = RegistryKeys::Parse(text.str());
+  if (!parsed) return com::Code(0x800703F9);  // the registry file is damaged
+  keys = std::move(*parsed);
+  return com::kOk;
+}
+
+// A folder that someone besides its owner (and root) may write, or that another user owns, could
+// hold a planted file: refused, with access denied.
+com::HResult CheckFolder(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0) return FromErrno(errno);
+  if (!S_ISDIR(status.st_mode)) return FromErrno(ENOTDIR);
+  const bool foreign = status.st_uid != geteuid() && status.st_uid != 0;
+  if (foreign || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FromErrno(EACCES);
+  return com::kOk;
 }
 
 // Closes the descriptor, dropping its lock, on every way out.
@@ -119,11 +147,19 @@ std::string RegistryKeys::Serialize() const {
   return text;
 }
 
+void RegistryKeys::Overlay(const RegistryKeys& over) {
+  for (const auto& [folded, key] : over.keys_) {
+    CreateKey(key.path);
+    for (const auto& [name, entry] : key.values) keys_[folded].values[name] = entry;
+  }
+}
+
 std::optional<RegistryKeys> RegistryKeys::Parse(const std::string& text) {
   RegistryKeys keys;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
+    if (line.empty()) continue;  // an editor's trailing blank line
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
@@ -150,53 +186,52 @@ std::optional<RegistryKeys> RegistryKeys::Parse(const std::string& text) {
 
 RegistryStore RegistryStore::ForThisUser() {
   if (const char* chosen = std::getenv("CORVANE_REGISTRY"); chosen != nullptr && *chosen != '\0') return RegistryStore(chosen);
-  if (geteuid() == 0) return RegistryStore("/etc/corvane/registry");
+  if (geteuid() == 0) return RegistryStore(kMachineStore);
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config == '/') return RegistryStore(std::filesystem::path(config) / "corvane" / "registry");
+  if (config != nullptr && *config == '/')
+    return RegistryStore(std::filesystem::path(config) / "corvane" / "registry", kMachineStore);
   const char* home = std::getenv("HOME");
-  return RegistryStore(std::filesystem::path(home != nullptr ? home : "/") / ".config" / "corvane" / "registry");
+  return RegistryStore(std::filesystem::path(home != nullptr ? home : "/") / ".config" / "corvane" / "registry",
+                       kMachineStore);
 }
 
 com::HResult RegistryStore::Read(RegistryKeys& keys) const {
   keys = RegistryKeys();
-  std::error_code error;
-  if (!std::filesystem::exists(File(), error)) return error ? FromErrno(error.value()) : com::kOk;
-  std::ifstream file(File(), std::ios::binary);
-  if (!file) return FromErrno(EACCES);
-  std::ostringstream text;
-  text << file.rdbuf();
-  auto parsed = RegistryKeys::Parse(text.str());
-  if (!parsed) return com::Code(0x800703F9);  // the registry file is damaged
-  keys = std::move(*parsed);
+  if (!beneath_.empty()) {
+    if (const com::HResult read = ReadFile(beneath_ / "classes", keys); !com::Succeeded(read)) return read;
+  }
+  RegistryKeys own;
+  if (const com::HResult read = ReadFile(File(), own); !com::Succeeded(read)) return read;
+  keys.Overlay(own);
   return com::kOk;
 }
 
 com::HResult RegistryStore::Change(const std::function<void(RegistryKeys&)>& change) const {
   std::error_code error;
-  std::filesystem::create_directories(folder_, error);
+  std::filesystem::create_directories(folder_.parent_path(), error);
   if (error) return FromErrno(error.value());
-  Descriptor lock{open((folder_ / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)};
+  // Made for its owner alone to write, whatever the umask.
+  if (mkdir(folder_.c_str(), 0755) != 0 && errno != EEXIST) return FromErrno(errno);
+  if (const com::HResult checked = CheckFolder(folder_); !com::Succeeded(checked)) return checked;
+  Descriptor lock{open((folder_ / "lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)};
   if (lock.fd < 0 || flock(lock.fd, LOCK_EX) != 0) return FromErrno(errno);
   RegistryKeys keys;
-  if (const com::HResult read = Read(keys); !com::Succeeded(read)) return read;
+  if (const com::HResult read = ReadFile(File(), keys); !com::Succeeded(read)) return read;
   change(keys);
   const std::string text = keys.Serialize();
-  const std::filesystem::path temporary = folder_ / ("classes.new-" + std::to_string(getpid()));
-  Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+  std::string temporary = (folder_ / "classes.new-XXXXXX").string();
+  Descriptor file{mkostemp(temporary.data(), O_CLOEXEC)};
   if (file.fd < 0) return FromErrno(errno);
   std::size_t written = 0;
-  while (written < text.size()) {
+  int failure = fchmod(file.fd, 0644) == 0 ? 0 : errno;
+  while (failure == 0 && written < text.size()) {
     const ssize_t n = write(file.fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int failure = errno;
-      unlink(temporary.c_str());
-      return FromErrno(failure);
-    }
-    written += static_cast<std::size_t>(n);
+    if (n <= 0) failure = n < 0 ? errno : EIO;
+    else written += static_cast<std::size_t>(n);
   }
-  if (fsync(file.fd) != 0 || rename(temporary.c_str(), File().c_str()) != 0) {
-    const int failure = errno;
+  if (failure == 0 && (fsync(file.fd) != 0 || rename(temporary.c_str(), File().c_str()) != 0)) failure = errno;
+  if (failure != 0) {
     unlink(temporary.c_str());
     return FromErrno(failure);
   }

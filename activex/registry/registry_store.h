@@ -26,6 +26,9 @@ class RegistryKeys {
   std::vector<std::string> Keys() const;  // every key, in order
   std::map<std::string, std::string> Values(const std::string& key) const;  // name -> value
 
+  // Every key and value of `over` added, its values replacing those of the same name.
+  void Overlay(const RegistryKeys& over);
+
   std::string Serialize() const;
   static std::optional<RegistryKeys> Parse(const std::string& text);
 
@@ -37,23 +40,30 @@ class RegistryKeys {
   std::map<std::string, Key> keys_;  // folded path -> key
 };
 
+// A store is a folder only its owner may write (one that others may write is refused, as a planted
+// file there could change what a registration writes); changes go through a temporary file of an
+// unpredictable name and never follow a link.
 class RegistryStore {
  public:
-  explicit RegistryStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // beneath: a store whose keys show through where this one has none (the machine's under a user's).
+  explicit RegistryStore(std::filesystem::path folder, std::filesystem::path beneath = {})
+      : folder_(std::move(folder)), beneath_(std::move(beneath)) {}
 
   // The store of this user: $CORVANE_REGISTRY when set, the system's (/etc/corvane/registry) for
-  // root, otherwise under $XDG_CONFIG_HOME (or ~/.config), in corvane/registry.
+  // root, otherwise under $XDG_CONFIG_HOME (or ~/.config), in corvane/registry, read over the
+  // system's as a classes root merges the machine's registrations with the user's.
   static RegistryStore ForThisUser();
 
   const std::filesystem::path& Folder() const { return folder_; }
-  // Reads the keys; a store never written reads as empty.
+  // Reads the keys, this store's over those beneath it; a store never written reads as empty.
   com::HResult Read(RegistryKeys& keys) const;
-  // Reads, changes and writes back as one step.
+  // Reads this store alone, changes and writes it back as one step.
   com::HResult Change(const std::function<void(RegistryKeys&)>& change) const;
 
  private:
   std::filesystem::path File() const { return folder_ / "classes"; }
   std::filesystem::path folder_;
+  std::filesystem::path beneath_;
 };
 
 }  // namespace corvane

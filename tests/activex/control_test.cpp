@@ -1,6 +1,10 @@
 // The control through its interfaces, on the core object over the simulated card and fakes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -13,6 +17,7 @@
 #include "core/text_codec.h"
 #include "tests/support/card_fixture.h"
 #include "tools/activation/activation.h"
+#include "ui/confirm_dialogs.h"
 
 namespace corvane::testing {
 namespace {
@@ -189,9 +194,9 @@ TEST_F(ControlFixture, InvokeRefusesWrongTypesKindsAndCounts) {
     HResult expected;
   };
   const Case cases[] = {
-      {"a number into a string", u"FdId", com::kInvokePropertyPut, com::VarType::kI4, 1, com::kTypeMismatch},
-      {"nothing into a string", u"FdId", com::kInvokePropertyPut, com::VarType::kEmpty, 1, com::kTypeMismatch},
-      {"a string into a long", u"CheckPINLength", com::kInvokePropertyPut, com::VarType::kBstr, 1, com::kTypeMismatch},
+      {"null into a string", u"FdId", com::kInvokePropertyPut, com::VarType::kNull, 1, com::kTypeMismatch},
+      {"a string that is no number into a long", u"CheckPINLength", com::kInvokePropertyPut, com::VarType::kBstr, 1,
+       com::kTypeMismatch},
       {"a put without its value", u"FdId", com::kInvokePropertyPut, com::VarType::kEmpty, 0, com::kBadParameterCount},
       {"a read of a put-only", u"tokenKey", com::kInvokePropertyGet, com::VarType::kEmpty, 0, com::kMemberNotFound},
       {"a put of a read-only", u"versionID", com::kInvokePropertyPut, com::VarType::kBstr, 1, com::kMemberNotFound},
@@ -204,7 +209,7 @@ TEST_F(ControlFixture, InvokeRefusesWrongTypesKindsAndCounts) {
     SCOPED_TRACE(c.what);
     com::Variant argument, result;
     argument.type = c.argument;
-    if (c.argument == com::VarType::kBstr) com::Variant::Own(argument, com::AllocBstr(u"7"));
+    if (c.argument == com::VarType::kBstr) com::Variant::Own(argument, com::AllocBstr(u"seven"));
     EXPECT_EQ(page.Invoke(c.name, c.flags, c.count == 0 ? nullptr : &argument, result), c.expected);
   }
   EXPECT_EQ(page.Text(u"FdId"), u"ABCDEFGH");
@@ -242,6 +247,75 @@ TEST_F(ControlFixture, ValuesOfEachTypeGoThroughTheCoreSetters) {
   EXPECT_EQ(page.Text(u"Pin"), u"<null>");
   EXPECT_EQ(page.Put(u"Pin", u"1234"), com::kOk);
   EXPECT_EQ(page.Text(u"Pin").find_first_not_of(u'*'), std::u16string::npos) << "the PIN is never read back";
+}
+
+// A put is changed to the member's type as automation changes the arguments of a dual interface:
+// pages write form fields (strings) into longs and numbers into strings.
+TEST_F(ControlFixture, PutValuesAreChangedToTheMembersType) {
+  PageControl page(core);
+  page.Page("https://ebank.corvane.example/");
+  struct Case {
+    const char* what;
+    std::u16string member;
+    std::function<void(com::Variant&)> make;
+    HResult expected;
+    std::u16string read;  // as the member reads afterwards (a long in decimal)
+  };
+  auto text = [](std::u16string value) { return [value](com::Variant& v) { com::Variant::Own(v, com::AllocBstr(value)); }; };
+  auto i4 = [](std::int32_t value) { return [value](com::Variant& v) { v.type = com::VarType::kI4; v.i4 = value; }; };
+  auto r8 = [](double value) { return [value](com::Variant& v) { v.type = com::VarType::kR8; v.r8 = value; }; };
+  auto flag = [](bool value) {
+    return [value](com::Variant& v) { v.type = com::VarType::kBool; v.boolean = value ? com::kVariantTrue : com::kVariantFalse; };
+  };
+  auto empty = [](com::Variant& v) { v.type = com::VarType::kEmpty; };
+  const Case cases[] = {
+      {"a string into a long", u"curAccntIndex", text(u"2"), com::kOk, u"2"},
+      {"a string with spaces and a sign", u"curAccntIndex", text(u" -3 "), com::kOk, u"-3"},
+      {"thousands and a fraction, half to even", u"CheckPINLength", text(u"1,002.5"), com::kOk, u"1002"},
+      {"an exponent", u"CheckPINLength", text(u"1e3"), com::kOk, u"1000"},
+      {"a string that is no number", u"curAccntIndex", text(u"2x"), com::kTypeMismatch, u"1"},
+      {"an empty string into a long", u"curAccntIndex", text(u""), com::kTypeMismatch, u"1"},
+      {"a string past the long's range", u"curAccntIndex", text(u"2147483648"), com::kOverflow, u"1"},
+      {"a double, rounded half to even", u"curAccntIndex", r8(2.5), com::kOk, u"2"},
+      {"a double past the range", u"curAccntIndex", r8(3e10), com::kOverflow, u"1"},
+      {"a flag into a long", u"curAccntIndex", flag(true), com::kOk, u"-1"},
+      {"empty into a long", u"curAccntIndex", empty, com::kOk, u"0"},
+      {"a long into the short bPq", u"bPq", i4(16), com::kOk, u"16"},
+      {"a long past the short's range", u"bPq", i4(40000), com::kOverflow, u"1"},
+      {"a string past the short's range", u"bPq", text(u"-32769"), com::kOverflow, u"1"},
+      {"a number into a string", u"Remark", i4(5), com::kOk, u"5"},
+      {"a double into a string", u"Remark", r8(1.25), com::kOk, u"1.25"},
+      {"a flag into a string", u"Remark", flag(false), com::kOk, u"0"},
+      {"empty into a string", u"Remark", empty, com::kOk, u"<null>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A known value first, so a refused put shows it left the value alone.
+    com::Variant one;
+    one.type = com::VarType::kI4;
+    one.i4 = 1;
+    com::Variant result;
+    ASSERT_EQ(page.Invoke(c.member, com::kInvokePropertyPut, &one, result), com::kOk);
+    com::Variant value;
+    c.make(value);
+    EXPECT_EQ(page.Invoke(c.member, com::kInvokePropertyPut, &value, result), c.expected);
+    if (c.member == u"Remark") EXPECT_EQ(page.Text(c.member), c.read);
+    else EXPECT_EQ(Utf8ToUtf16(std::to_string(page.Number(c.member))), c.read);
+  }
+}
+
+// Every character takes at least one CP950 byte: a text of more characters than the 2500-byte rule
+// allows is refused before it is converted, so a huge put costs no more than a short one.
+TEST_F(ControlFixture, AnOverlongPutIsRefusedBeforeItIsConverted) {
+  PageControl page(core);
+  page.Page("https://ebank.corvane.example/");
+  ASSERT_EQ(page.Put(u"Remark", u"kept"), com::kOk);
+  EXPECT_EQ(page.Put(u"Remark", std::u16string(2501, u'\u8f49')), com::kOk);
+  EXPECT_EQ(page.Text(u"Remark"), u"kept");
+  EXPECT_EQ(page.Put(u"Remark", std::u16string(5'000'000, u'x')), com::kOk);
+  EXPECT_EQ(page.Text(u"Remark"), u"kept");
+  EXPECT_EQ(page.Put(u"Remark", std::u16string(2500, u'x')), com::kOk) << "the rule's own length still passes";
+  EXPECT_EQ(page.Text(u"Remark"), std::u16string(2500, u'x'));
 }
 
 TEST_F(ControlFixture, MethodsSucceedAndReportInRet) {
@@ -310,6 +384,35 @@ TEST_F(ControlFixture, ConnectCardChecksTheControlsOwnPage) {
     EXPECT_EQ(page->SecondDomainMatched(), c.second);
     EXPECT_EQ(pcsc.Calls("Connect") > connects, c.ret == 0) << "a refused page touches no reader";
     EXPECT_EQ(storage.Slot(slot::kSite)[0], c.ret == 0 ? 'Y' : decision) << "a refused page leaves the decision";
+  }
+}
+
+// The host is read from the address as the container gave it. A character without a CP950 form
+// would have become "?" (the start of a query) and cut the real host off; a Big5 character can end in
+// "\\" or "@". An address without an exact CP950 form is no site at all.
+TEST_F(ControlFixture, CharactersOutsideCp950NeverHideTheRealHost) {
+  struct Case {
+    const char* what;
+    std::u16string address;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"no CP950 form before an @", u"https://ebank.corvane.example\u00e9@evil.test/", false},
+      {"no CP950 form inside the host", u"https://ebank.corvane.example\u00e9.evil.test/", false},
+      {"an emoji inside the host", u"https://ebank.corvane.example\U0001F600.evil.test/", false},
+      {"a lone surrogate inside the host", u"https://ebank.corvane.example\xD800.evil.test/", false},
+      {"a lone surrogate in the path", u"https://ebank.corvane.example/\xD800", false},
+      {"a Big5 character ending in a backslash", u"https://ebank.corvane.example\u8a31.evil.test/", false},
+      {"a Big5 character ending in @", u"https://evil.test\u4e2d@ebank.corvane.example/", true},
+      {"Chinese in the path", u"https://ebank.corvane.example/\u8f49\u5e33", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageControl page(core);
+    page.Site(new ScriptedSite(new ScriptedMoniker(com::kOk, c.address)));
+    page.Put(u"FdChkCode", u"10000001");
+    EXPECT_EQ(page.Text(u"FdChkCode") != u"<null>", c.allowed);
+    EXPECT_EQ(page.Call(u"ConnectCard") != 1016, c.allowed);
   }
 }
 
@@ -383,8 +486,46 @@ TEST_F(ControlFixture, TheClassObjectMakesControlsAndCountsWhatIsAlive) {
   EXPECT_FALSE(ModuleCanUnload()) << "the lock";
   ASSERT_EQ(GetClassObject(core, &identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)), com::kOk);
   factory->LockServer(false);
+  // An unlock without its lock is ignored: a later lock still holds the module.
+  factory->LockServer(false);
+  factory->LockServer(true);
+  EXPECT_FALSE(ModuleCanUnload()) << "the count went below zero";
+  factory->LockServer(false);
   factory->Release();
   EXPECT_TRUE(ModuleCanUnload());
+}
+
+// The core object serves one call at a time: a call from another thread while a dialog is open
+// waits for that call to end, never runs beside it.
+TEST_F(ControlFixture, ACallFromAnotherThreadWaitsForTheRunningOne) {
+  PageControl page(core);
+  page.Page("https://ebank.corvane.example/");
+  driver.Set("noPullPlugReader", kReader);
+  Connect(page);
+  driver.Set("bPq", "16");
+  driver.Set("baBuf", "1234");
+  ASSERT_EQ(driver.Call("VerifyPIN"), "0");
+  std::atomic<int> order{0};
+  int dialogEnded = 0, otherEnded = 0;
+  std::atomic<bool> otherStarted{false};
+  std::thread other;
+  dialogs.person = [&](FormController& dialog) {
+    other = std::thread([&] {
+      otherStarted = true;
+      page.Put(u"Remark", u"from another thread");
+      page.Call(u"ListReaders");
+      otherEnded = ++order;
+    });
+    while (!otherStarted) std::this_thread::yield();
+    // Time for the other call to run beside this one, were it let in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    dialogEnded = ++order;
+    dialog.Clicked(confirm::kOk);
+  };
+  EXPECT_EQ(driver.Call("GenConfirmData"), "0");
+  other.join();
+  EXPECT_LT(dialogEnded, otherEnded);
+  EXPECT_EQ(page.Text(u"Remark"), u"from another thread");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Sessions through the shipped module against the real pcscd, with simulated cards in the virtual
 // readers of its vpcd driver.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,6 +108,60 @@ TEST_F(PcscdSession, ABankingSessionReadsAndVerifies) {
   EXPECT_EQ(host.Ask("get tradeLog1"), "0102030405");
   EXPECT_EQ(host.Ask("get tradeLog2"), "A1B2");
   EXPECT_EQ(host.Ask("mth CheckCardInsert"), "0");
+}
+
+// The dialogs' library is looked for beside the module, in the folder the whole path names, even
+// with a space in it; a library of the same name one folder up is never loaded.
+TEST_F(PcscdSession, TheDialogsLibraryComesFromTheModulesOwnFolder) {
+  const std::filesystem::path built = std::filesystem::path(MODULE_PATH).parent_path();
+  const std::filesystem::path folder = dir_ / "bank plug in";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(MODULE_PATH, folder / "npcorvane.so");
+  std::filesystem::copy_file(built / "libcorvane_gtk.so", folder / "libcorvane_gtk.so");
+  std::filesystem::copy_file(built / "libcorvane_gtk.so", dir_ / "libcorvane_gtk.so");  // the decoy
+  InsertCard(kCard);
+  // No display: the library is loaded, and the dialog then ends as not shown.
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  PeerProcess host({NPHOST_PATH, (folder / "npcorvane.so").string()});
+  if (!kept.empty()) setenv("DISPLAY", kept.c_str(), 1);
+  ConnectPage(host, kReader0);
+  VerifyPage(host);
+  host.Ask("set ConfirmName x");
+  EXPECT_EQ(host.Ask("mth GenConfirmData"), "-1001");
+  EXPECT_TRUE(Maps(host.Pid(), (folder / "libcorvane_gtk.so").string()));
+  EXPECT_FALSE(Maps(host.Pid(), (dir_ / "libcorvane_gtk.so").string()));
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A host that unloads the module and loads it again, many times, keeps no PC/SC context of the
+// unloaded ones (each is a connection to pcscd, which allows a machine only so many).
+TEST_F(PcscdSession, UnloadingTheModuleReleasesItsContext) {
+  using MainFunEntry = std::int32_t (*)(char**, std::int32_t, char*, std::uint32_t*);
+  auto connectReader = [](void* module) {
+    const auto entry = reinterpret_cast<MainFunEntry>(dlsym(module, "MainFun"));
+    std::string mth = "mth", name = "ConnectReader";
+    char* argv[] = {mth.data(), name.data()};
+    char out[1096] = {};
+    std::uint32_t length = 0;
+    entry(argv, 2, out, &length);
+    return std::string(out);
+  };
+  std::size_t before = 0;
+  for (int i = 0; i < 30; ++i) {
+    void* module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    ASSERT_EQ(connectReader(module), "0");
+    ASSERT_EQ(dlclose(module), 0);
+    if (i == 0) before = OpenDescriptors();
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(PcscdSession, ReaderAttributesComeThroughPcscLite) {

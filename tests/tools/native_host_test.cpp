@@ -123,8 +123,11 @@ TEST_F(BridgeFixture, BrokenAndUnknownRequestsGetClearAnswers) {
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"get\",\"name\":\"NoSuch\"}", "unknown-name"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"TAC\"}", "bad-value"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"TAC\",\"value\":[1]}", "bad-value"},
-      {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"bPq\",\"value\":\"16\"}", "bad-value"},
+      {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"bPq\",\"value\":\"sixteen\"}", "bad-value"},
+      {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"bPq\",\"value\":40000}", "bad-value"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"bPq\",\"value\":4294967296}", "bad-value"},
+      {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"bPq\",\"value\":18446744073709551615}", "bad-value"},
+      {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"bPq\",\"value\":1e30}", "bad-value"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"set\",\"name\":\"versionID\",\"value\":\"2\"}", "not-allowed"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"get\",\"name\":\"tokenKey\"}", "not-allowed"},
   };

@@ -66,6 +66,23 @@ TEST(SecondTransferForm, AsksFirstThenSignsThirtyTwoCharactersAndZeros) {
   EXPECT_EQ(s.driver.Get("PCode"), "");
 }
 
+TEST(SecondTransferForm, RefusesOnlyAnFdIdLongerThanEightForItDoesNotSignIt) {
+  struct Case {
+    const char* fdId;  // nullptr: never set
+    const char* result;
+  };
+  const Case cases[] = {{nullptr, "0"}, {"", "0"}, {"ABC", "0"}, {"ABCDEFG", "0"}, {"ABCDEFGH", "0"}, {"ABCDEFGHI", "-1001"}};
+  for (const auto& c : cases) {
+    FormSession s;
+    if (c.fdId != nullptr) s.driver.Set("FdId", c.fdId);
+    else s.core.FdId = TextField();
+    const std::string label = c.fdId != nullptr ? c.fdId : "(never set)";
+    EXPECT_EQ(s.driver.Call("GenTransferData2"), c.result) << label;
+    if (std::string(c.result) != "0") EXPECT_EQ(s.driver.Get("uiSW12"), "1009") << label;
+    else EXPECT_EQ(s.LastTacData().substr(0, 9), "001234500") << label;
+  }
+}
+
 TEST(SecondTransferForm, CancelAndRefusedSite) {
   FormSession cancelled;
   cancelled.dialogs.person = [](FormController& dialog) { dialog.Clicked(confirm::kCancel); };

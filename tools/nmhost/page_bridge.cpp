@@ -28,6 +28,7 @@ std::string Hex(com::HResult result) {
 
 json Refused(const json& id, const std::string& name, com::HResult result) {
   if (result == com::kTypeMismatch) return Failure(id, "bad-value", name + " does not take a value of that type");
+  if (result == com::kOverflow) return Failure(id, "bad-value", "the value is out of the range of " + name);
   if (result == com::kMemberNotFound) return Failure(id, "not-allowed", name + " cannot be used that way");
   return Failure(id, "control", "the control refused " + name + " (" + Hex(result) + ")");
 }
@@ -41,19 +42,32 @@ json FromVariant(const com::Variant& value) {
   }
 }
 
-// The value of a write as the control takes it; false for a value of no such type.
+// The value of a write as a script engine passes it to the control (which changes it to the
+// member's type); false for a value of no such type. Whole numbers beyond 32 bits are refused here:
+// JSON's unsigned 64-bit numbers would otherwise wrap to negative ones.
 bool ToVariant(const json& value, com::Variant& out) {
   if (value.is_string()) {
     com::Variant::Own(out, com::AllocBstr(Utf8ToUtf16(value.get<std::string>())));
     return true;
   }
-  if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-      value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()) {
-    out.type = com::VarType::kI4;
-    out.i4 = static_cast<std::int32_t>(value.get<std::int64_t>());
+  if (value.is_boolean()) {
+    out.type = com::VarType::kBool;
+    out.boolean = value.get<bool>() ? com::kVariantTrue : com::kVariantFalse;
     return true;
   }
-  return false;
+  if (value.is_number_float()) {
+    out.type = com::VarType::kR8;
+    out.r8 = value.get<double>();
+    return true;
+  }
+  const bool inRange = value.is_number_unsigned()
+                           ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                           : value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                 value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+  if (!inRange) return false;
+  out.type = com::VarType::kI4;
+  out.i4 = static_cast<std::int32_t>(value.get<std::int64_t>());
+  return true;
 }
 
 }  // namespace
@@ -120,7 +134,7 @@ std::string PageBridge::Answer(const std::string& message) {
     const std::int32_t putId = com::kPropertyPutId;
     if (flags == com::kInvokePropertyPut) {
       if (!request.contains("value") || !ToVariant(request["value"], argument))
-        return Failure(id, "bad-value", "\"value\" is a text or a whole number").dump();
+        return Failure(id, "bad-value", "\"value\" is a text, a flag or a number (whole numbers within 32 bits)").dump();
       params = {&argument, 1, &putId, 1};
     }
     const com::HResult outcome = control->Invoke(member, flags, params, &result);
