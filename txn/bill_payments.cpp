@@ -57,9 +57,9 @@ std::string CreditCardConfirmation(lib& core) {
 std::string PayeeConfirmation(lib& core) {
   using T = ConfirmationText;
   ConfirmationText text;
-  text.Line({core.exportName.Ansi(), "-", core.Account.Ansi()});
-  text.Line({core.importName.Ansi(), "-", core.ImprtAccnt.Ansi()});
-  text.Line({T::Label("金            額: 新台幣 $ "), Amount(core), T::Label("  元")});
+  text.AreaLine({core.exportName.Ansi(), "-", core.Account.Ansi()});
+  text.AreaLine({core.importName.Ansi(), "-", core.ImprtAccnt.Ansi()});
+  text.AreaLine({T::Label("金            額: 新台幣 $ "), Amount(core), T::Label("  元")});
   return text.Ansi();
 }
 

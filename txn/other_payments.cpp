@@ -34,9 +34,9 @@ std::string DonationConfirmation(lib& core) {
   const std::string account = carried.substr(kDonationAccountStart, carried.size() - kDonationAccountStart - 1);
   ConfirmationText text;
   text.Line({core.exportName.Ansi(), "-", core.Account.Ansi()});
-  text.Line({core.importName.Ansi(), account});
-  text.Line({T::Label("收           據 : "), T::Label(carried.back() == '0' ? "不需要" : "需要")});
-  text.Line({T::Label("捐 款 金 額 : 新台幣 $ "), core.moneyDisplay, T::Label("  元")});
+  text.AreaLine({core.importName.Ansi(), account});
+  text.AreaLine({T::Label("收           據 : "), T::Label(carried.back() == '0' ? "不需要" : "需要")});
+  text.AreaLineAfter(T::Label("捐 款 金 額 : 新台幣 $ "), {core.moneyDisplay, T::Label("  元")});
   return text.Ansi();
 }
 
@@ -52,18 +52,18 @@ bool DepositData(lib& core, std::string& data, std::int32_t& ret) {
 
 std::string DepositConfirmation(lib& core) {
   ConfirmationText text;
-  text.Line({core.exportName.Ansi(), "-", core.Account.Ansi()});
-  text.Line({core.importName.Ansi()});
-  text.Line({T::Label("金            額: 新台幣 $ "), core.moneyDisplay, T::Label("  元")});
+  text.AreaLine({core.exportName.Ansi(), "-", core.Account.Ansi()});
+  text.AreaLine({core.importName.Ansi()});
+  text.AreaLineAfter(T::Label("金            額: 新台幣 $ "), {core.moneyDisplay, T::Label("  元")});
   return text.Ansi();
 }
 
 std::string RemittanceConfirmation(lib& core) {
   ConfirmationText text;
-  text.Line({core.exportName.Ansi(), "-", core.Account.Ansi()});
-  text.Line({core.importName.Ansi(), "-", core.ImprtAccnt.Ansi()});
-  text.Line({T::Label("匯 款  幣 別: "), core.Currency.Ansi()});
-  text.Line({T::Label("匯 款  金 額:  $ "), core.VMTmoney.Ansi(), T::Label("  元")});
+  text.AreaLine({core.exportName.Ansi(), "-", core.Account.Ansi()});
+  text.AreaLine({core.importName.Ansi(), "-", core.ImprtAccnt.Ansi()});
+  text.AreaLine({T::Label("匯 款  幣 別: "), core.Currency.Ansi()});
+  text.AreaLineAfter(T::Label("匯 款  金 額:  $ "), {core.VMTmoney.Ansi(), T::Label("  元")});
   return text.Ansi();
 }
 

@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-constexpr std::size_t kMaxLineBytes = 99;
+constexpr std::size_t kMaxAreaLine = 99;  // with its CR LF, in a 100-byte area
 
 std::string ToUtf8(const std::string& ansi) { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
 
@@ -68,11 +68,31 @@ bool AppendField(lib& core, std::string& data, const TextField& field, std::size
 
 std::string ConfirmationText::Label(std::string_view utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }
 
-ConfirmationText& ConfirmationText::Line(std::initializer_list<std::string_view> pieces) {
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+std::string Joined(std::initializer_list<std::string_view> pieces) {
   std::string line;
   for (std::string_view piece : pieces) line += piece;
-  text_ += CutAnsi(line, kMaxLineBytes);
-  text_ += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+ConfirmationText& ConfirmationText::Line(std::initializer_list<std::string_view> pieces) {
+  text_ += Joined(pieces) + kLineEnd;
+  return *this;
+}
+
+ConfirmationText& ConfirmationText::AreaLine(std::initializer_list<std::string_view> pieces) {
+  return AreaLineAfter("", pieces);
+}
+
+ConfirmationText& ConfirmationText::AreaLineAfter(std::string_view label, std::initializer_list<std::string_view> pieces) {
+  text_ += label;
+  text_ += CutAnsi(Joined(pieces), kMaxAreaLine - (sizeof kLineEnd - 1));
+  text_ += kLineEnd;
   return *this;
 }
 

@@ -40,11 +40,15 @@ bool AppendAmountToDate(lib& core, std::string& data, std::int32_t& ret);
 bool AppendField(lib& core, std::string& data, const TextField& field, std::size_t length, std::int32_t detail,
                  std::int32_t& ret);
 
-// Appends one line of the confirmation text: its pieces (UTF-8 labels, ANSI values as they are
-// stored) as ANSI, cut to 99 bytes on a character boundary, then CR LF.
+// The confirmation text, a line at a time: its pieces (labels made with Label, ANSI values as they are
+// stored) as ANSI, each line ending with CR LF. A line is shown whole (the dialog's text scrolls),
+// except where it is assembled in a 100-byte area: there it is at most 99 bytes with its CR LF, cut on
+// a character boundary. An amount's label may stand outside its area.
 class ConfirmationText {
  public:
-  ConfirmationText& Line(std::initializer_list<std::string_view> labelsAndValues);
+  ConfirmationText& Line(std::initializer_list<std::string_view> pieces);
+  ConfirmationText& AreaLine(std::initializer_list<std::string_view> pieces);
+  ConfirmationText& AreaLineAfter(std::string_view label, std::initializer_list<std::string_view> pieces);
   static std::string Label(std::string_view utf8);
   const std::string& Ansi() const { return text_; }
 

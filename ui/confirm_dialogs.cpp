@@ -19,8 +19,8 @@ constexpr int kDisabledOkY = 262;
 
 // Transfer dialog fields.
 constexpr int kOutBank = 204, kOutAccount = 201, kInBank = 205, kInAccount = 202, kAmount = 203;
-// Data dialog fields.
-constexpr int kName = 237, kText = 236;
+using confirm::kDataName;
+using confirm::kDataText;
 constexpr int kNameFontPixels = 14;
 
 void Add(Form& form, ControlKind kind, int id, int x, int y, int width, int height, std::string text = {}) {
@@ -176,16 +176,16 @@ void ConfirmTransferDialog::MouseMoved(int x, int y) {
 }
 
 ConfirmDataDialog::ConfirmDataDialog(lib& core) : ConfirmDialogBase(core, "Corvane銀行_網路銀行_交易資料確認") {
-  Add(form, ControlKind::kLabel, kName, 10, 1, 201, 11);
-  form[kName].fontPixels = kNameFontPixels;
-  Add(form, ControlKind::kMultiLineEdit, kText, 10, 13, 201, 85);
+  Add(form, ControlKind::kLabel, kDataName, 10, 1, 201, 11);
+  form[kDataName].fontPixels = kNameFontPixels;
+  Add(form, ControlKind::kMultiLineEdit, kDataText, 10, 13, 201, 85);
   AddButtonArea(form);
   AddNotes(form, "1.確認執行,請移動滑鼠,點選曾經出現\"確定\"之按鈕", "2.為了交易安全起見,若您已兩次未能正確點選\"確定\"按鈕,");
 }
 
 void ConfirmDataDialog::Fill() {
-  form[kName].text = name;
-  form[kText].text = text;
+  form[kDataName].text = name;
+  form[kDataText].text = text;
 }
 
 void ConfirmDataDialog::MouseMoved(int x, int y) {

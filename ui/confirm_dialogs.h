@@ -19,6 +19,8 @@ inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 inline constexpr int kDecoy1 = 226;
 inline constexpr int kDecoy2 = 213;
+inline constexpr int kDataName = 237;  // the data dialog's name line and text box
+inline constexpr int kDataText = 236;
 }  // namespace confirm
 
 // What both confirmation dialogs share: the hidden OK button, the decoys, the misses.

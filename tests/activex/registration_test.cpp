@@ -134,6 +134,70 @@ TEST_F(Registration, AStoreThatCannotBeWrittenFailsTheExport) {
     EXPECT_EQ(entry.path().filename().string().find("classes.new"), std::string::npos) << "no temporary left";
 }
 
+// A registration run by root must not be turned against a file by links another user planted in the
+// store's folder: the temporary file has a name nobody can predict, the lock is never followed, and a
+// folder that others may write is refused.
+TEST_F(Registration, PlantedLinksAndAnOpenFolderChangeNothing) {
+  const std::filesystem::path victim = folder_.string() + "-victim";
+  std::ofstream(victim) << "precious\n";
+  auto victimText = [&victim] {
+    std::ifstream file(victim);
+    std::string text;
+    std::getline(file, text);
+    return text;
+  };
+  std::filesystem::create_directories(folder_);
+  for (int pid = getpid() - 5; pid <= getpid() + 5; ++pid)
+    std::filesystem::create_symlink(victim, folder_ / ("classes.new-" + std::to_string(pid)));
+  ASSERT_EQ(Run("DllRegisterServer"), com::kOk);
+  EXPECT_EQ(victimText(), "precious");
+  EXPECT_TRUE(Keys().HasKey(kClass));
+
+  std::filesystem::remove(folder_ / "lock");
+  std::filesystem::create_symlink(victim, folder_ / "lock");
+  EXPECT_FALSE(com::Succeeded(Run("DllUnregisterServer"))) << "a linked lock is refused";
+  EXPECT_EQ(victimText(), "precious");
+  std::filesystem::remove(folder_ / "lock");
+
+  std::filesystem::permissions(folder_, std::filesystem::perms::all);
+  EXPECT_FALSE(com::Succeeded(Run("DllUnregisterServer"))) << "a folder anyone may write";
+  EXPECT_TRUE(Keys().HasKey(kClass));
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
+  EXPECT_EQ(Run("DllUnregisterServer"), com::kOk);
+  std::filesystem::remove(victim);
+}
+
+// A blank line (an editor's last one) is no damage; a user's activation sees the machine's
+// registration under its own store, and its own keys over the machine's.
+TEST_F(Registration, BlankLinesAndTheMachinesStoreUnderTheUsers) {
+  ASSERT_EQ(Run("DllRegisterServer"), com::kOk);
+  std::ofstream(folder_ / "classes", std::ios::app) << "\n\n";
+  RegistryKeys keys;
+  EXPECT_EQ(RegistryStore(folder_).Read(keys), com::kOk);
+  EXPECT_TRUE(keys.HasKey(kClass));
+
+  const std::filesystem::path user = folder_.string() + "-user";
+  ASSERT_EQ(RegistryStore(user).Change([](RegistryKeys& own) { own.SetValue("CLSID\\{other}", "", "the user's"); }),
+            com::kOk);
+  ASSERT_EQ(RegistryStore(folder_).Change([](RegistryKeys& machine) { machine.SetValue("CLSID\\{other}", "", "the machine's"); }),
+            com::kOk);
+  const RegistryStore merged(user, folder_);
+  ASSERT_EQ(merged.Read(keys), com::kOk);
+  EXPECT_TRUE(keys.HasKey(kClass));
+  EXPECT_EQ(keys.Value("CLSID\\{other}", ""), "the user's");
+  com::IDispatch* control = nullptr;
+  std::string error;
+  ASSERT_EQ(CreateControl(merged, "corvaneBankV2.corvanebank2", "https://ebank.corvane.example/", &control, &error), com::kOk)
+      << error;
+  control->Release();
+  ASSERT_EQ(merged.Change([](RegistryKeys& own) { own.SetValue("Extra", "", "x"); }), com::kOk);
+  EXPECT_EQ(RegistryStore(user).Read(keys), com::kOk);
+  EXPECT_FALSE(keys.HasKey(kClass)) << "a change writes the user's own store alone";
+  std::filesystem::remove_all(user);
+}
+
 TEST_F(Registration, TheModuleDescribesItselfAsAPlugIn) {
   auto describe = reinterpret_cast<const char* (*)()>(dlsym(module_, "NP_GetMIMEDescription"));
   ASSERT_NE(describe, nullptr);

@@ -64,14 +64,14 @@ TEST(TaxPayment, TheConfirmationTextFollowsTheTaxType) {
   }
 }
 
-TEST(TaxPayment, ALongLineIsCutOnACharacterBoundaryAndKeepsItsEnd) {
+TEST(TaxPayment, ALongLineIsShownWhole) {
   TaxSession s;
   std::string name;
   for (int i = 0; i < 60; ++i) name += "長";
   s.driver.Set("exportName", name);
   ASSERT_EQ(s.driver.Call("GenTaxData"), "0");
   const std::string first = Utf16ToAnsi(Utf8ToUtf16(s.shownText.substr(0, s.shownText.find("\r\n"))));
-  EXPECT_EQ(first.size(), 98u) << "49 whole characters of two bytes";
+  EXPECT_EQ(first.size(), 120u + 1 + 16) << "the name, \"-\" and the account: the text area scrolls";
 }
 
 TEST(TaxPayment, FieldsAreCheckedInOrderAndTheCheckCodeIsSpent) {

@@ -55,6 +55,38 @@ TEST_F(RealDialogs, TwoBackgroundClicksLeaveOnlyCancel) {
   EXPECT_EQ(dialog.misses, 2);
 }
 
+// Presses inside the text box (a person scrolling a long confirmation) are no misses: OK stays.
+TEST_F(RealDialogs, PressesInTheTextBoxAreNoMisses) {
+  ConfirmDataDialog dialog(core);
+  for (int i = 0; i < 30; ++i) dialog.text += "第" + std::to_string(i) + "行\r\n";
+  GtkWidget* text = nullptr;
+  int pressesBefore = 0;
+  auto inText = [&text](int dx, int dy) {
+    const auto [x, y] = GtkDriver::Middle(text);
+    return std::pair{x + dx, y + dy};
+  };
+  person.Script({
+      {[&] { return Placed(confirm::kOk) && (text = GtkDriver::Control(confirm::kDataText)) != nullptr; },
+       [&] {
+         pressesBefore = person.buttonPresses;
+         GtkDriver::ClickAt(inText(0, 0));
+       }},
+      {[&] { return person.buttonPresses > pressesBefore; },
+       [&] {
+         pressesBefore = person.buttonPresses;
+         GtkDriver::ClickAt(inText(3, 2));
+       }},
+      {[&] { return person.buttonPresses > pressesBefore && Placed(confirm::kOk); },
+       [&] {
+         EXPECT_EQ(dialog.misses, 0);
+         EXPECT_TRUE(gtk_widget_get_sensitive(GtkDriver::Control(confirm::kOk)));
+         GtkDriver::ClickAt(GtkDriver::Middle(GtkDriver::Control(confirm::kOk)));
+       }},
+  });
+  EXPECT_EQ(service->RunForm(dialog), confirm::kConfirmed);
+  EXPECT_EQ(dialog.misses, 0);
+}
+
 TEST_F(RealDialogs, KeysChangeNothing) {
   ConfirmDataDialog dialog(core);
   person.Script({

@@ -216,15 +216,22 @@ class FormWindow {
     form->lastPress_ = event->time;
     int x = 0, y = 0;
     form->ClientPosition(event->x_root, event->y_root, &x, &y);
-    if (form->OnDisabledButton(x, y)) return TRUE;
+    if (form->OnControl(x, y)) return TRUE;
     form->Report([form] { form->controller_.BackgroundPressed(); });
     return FALSE;
   }
 
-  // GTK hands a press on a disabled button to the window; it is no press on the dialog.
-  bool OnDisabledButton(int x, int y) const {
+  // GTK hands the window a press that a child did not take (on a disabled button, in the text box or
+  // its scroll bar): a press on a child control is no press on the dialog itself, so no miss. Labels,
+  // frames and the picture take no presses: a press on them is one on the dialog.
+  static bool TakesPresses(ControlKind kind) {
+    return kind != ControlKind::kLabel && kind != ControlKind::kCentredLabel && kind != ControlKind::kFrame &&
+           kind != ControlKind::kPicture;
+  }
+
+  bool OnControl(int x, int y) const {
     for (const Control& control : form().controls) {
-      if (control.kind != ControlKind::kButton || control.enabled || !control.visible) continue;
+      if (!control.visible || !TakesPresses(control.kind)) continue;
       if (x >= control.x && x < control.x + control.width && y >= control.y && y < control.y + control.height) return true;
     }
     return false;
