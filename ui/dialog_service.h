@@ -34,6 +34,9 @@ struct Control {
   int image = 0;                   // the background image of a picture
 };
 
+// The id Escape presses in a dialog that takes keys, as in every dialog: its cancel button's.
+inline constexpr int kCancelId = 2;
+
 // A modal dialog as the toolkit shows it. Its controller decides everything; the toolkit draws the
 // controls as they are after each event and ends the dialog when `ended` is set.
 struct Form {

@@ -14,9 +14,10 @@ namespace {
 constexpr char kSeparator[] = "|!";
 constexpr int kTemplateWidth = 171;
 constexpr int kTemplateHeight = 94;
-constexpr int kFontPixels = 15;  // 11-point
+constexpr int kFontPixels = 15;  // 11-point, the templates' font and so their units
+constexpr BaseUnits kUnits = k11PointUnits;
 constexpr std::size_t kAccountField = 16;
-constexpr int kClosedComboHeight = 16;
+constexpr int kClosedComboHeight = 14;
 // The lines the dialogs show are cut, on a character boundary, to what their buffers held.
 constexpr std::size_t kBankLineBytes = 100;
 constexpr std::size_t kFirstLineBytes = 50;
@@ -69,10 +70,10 @@ void OpenPicker(lib& core, const TextField& list, bool withLineIndex, std::int32
 
 PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image, int okId)
     : okId_(okId), dialogs_(dialogs) {
-  form.width = ClientWidth(kTemplateWidth);
-  form.height = ClientHeight(kTemplateHeight);
+  form.width = ClientWidth(kTemplateWidth, kUnits);
+  form.height = ClientHeight(kTemplateHeight, kUnits);
   form.fontPixels = kFontPixels;
-  Control picture = TemplateControl(0, ControlKind::kPicture, 0, 0, kTemplateWidth, 100);
+  Control picture = TemplateControl(0, ControlKind::kPicture, 0, 0, kTemplateWidth, 100, {}, kUnits);
   picture.image = image;
   form.controls.push_back(picture);
   std::size_t start = 0;
@@ -81,8 +82,8 @@ PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image,
     start = at + 2;
   }
   tail_ = input.substr(start);
-  form.controls.push_back(TemplateControl(okId, ControlKind::kButton, 40, 75, 35, 11, "確 定"));
-  form.controls.push_back(TemplateControl(picker::kCancel, ControlKind::kButton, 100, 75, 35, 11, "取 消"));
+  form.controls.push_back(TemplateControl(okId, ControlKind::kButton, 40, 75, 35, 11, "確 定", kUnits));
+  form.controls.push_back(TemplateControl(picker::kCancel, ControlKind::kButton, 100, 75, 35, 11, "取 消", kUnits));
 }
 
 void PickerDialog::Clicked(int id) {
@@ -92,8 +93,8 @@ void PickerDialog::Clicked(int id) {
 
 void PickerDialog::AddCombo(int id, ControlKind kind, int x, int y, int width, int height) {
   // The template's height includes the dropped-down list; the closed combo is one line high.
-  Control combo = TemplateControl(id, kind, x, y, width, height);
-  combo.height = DialogY(kClosedComboHeight);
+  Control combo = TemplateControl(id, kind, x, y, width, height, {}, kUnits);
+  combo.height = DialogY(kClosedComboHeight, kUnits);
   form.controls.push_back(combo);
 }
 
@@ -117,7 +118,7 @@ std::string PickerDialog::Shown(const std::string& ansi, std::size_t maxBytes) {
 OtherBankDialog::OtherBankDialog(DialogService& dialogs, std::string input)
     : PickerDialog(dialogs, std::move(input), kPictureOther, picker::kOtherOk) {
   AddCombo(picker::kOtherBanks, ControlKind::kEditableCombo, 58, 9, 90, 64);
-  form.controls.push_back(TemplateControl(picker::kOtherAccount, ControlKind::kDigitsEdit, 58, 28, 90, 12));
+  form.controls.push_back(TemplateControl(picker::kOtherAccount, ControlKind::kDigitsEdit, 58, 28, 90, 12, {}, kUnits));
 }
 
 void OtherBankDialog::Initialise() {

@@ -132,5 +132,19 @@ TEST_F(RealDialogs, APickerChoosesALine) {
   EXPECT_FALSE(dialog.choice.bankCode.empty());
 }
 
+// A picker is an ordinary dialog: Escape cancels it, as its cancel button does.
+TEST_F(RealDialogs, EscapeCancelsAPicker) {
+  OftenAccountDialog dialog(dialogs, "xx004-0040000123456789-Alice-pay|!123456");
+  person.Script({
+      {[] { return Placed(picker::kCancel); },
+       [] {
+         const auto [x, y] = GtkDriver::Middle(GtkDriver::Control(picker::kCancel));
+         // The pointer on the dialog between its buttons, where the keys go without a window manager.
+         GtkDriver::X("mousemove " + std::to_string(x - 60) + " " + std::to_string(y) + " key Escape");
+       }},
+  });
+  EXPECT_EQ(service->RunForm(dialog), picker::kCancel);
+}
+
 }  // namespace
 }  // namespace corvane::testing

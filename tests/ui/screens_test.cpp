@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -52,8 +53,26 @@ class Screens : public ::testing::Test, public CoreOnFakes {
                       EXPECT_TRUE(screen::SavePicture(window, path));
                       GdkWindow* surface = gtk_widget_get_window(window);
                       sizes.emplace_back(gdk_window_get_width(surface), gdk_window_get_height(surface));
+                      offCentre.push_back(OffCentre(surface));
                       end(window);
                     }}});
+  }
+
+  // How far the window's middle lies from the screen's, as the X server has it.
+  static std::pair<int, int> OffCentre(GdkWindow* surface) {
+    int x = 0, y = 0;
+    gdk_window_get_origin(surface, &x, &y);
+    GdkRectangle screen{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface), &screen);
+    return {x + gdk_window_get_width(surface) / 2 - (screen.x + screen.width / 2),
+            y + gdk_window_get_height(surface) / 2 - (screen.y + screen.height / 2)};
+  }
+  // Centred at its own size (`below` the middle); a window manager's title bar may push it down a little.
+  void ExpectCentred(int below = 0) const {
+    for (const auto& [dx, dy] : offCentre) {
+      EXPECT_LE(std::abs(dx), 2) << dx << ", " << dy;
+      EXPECT_LE(std::abs(dy - below), 40) << dx << ", " << dy;
+    }
   }
 
   static bool IsForm(GtkWidget* window) { return GtkDriver::Control(2) != nullptr && gtk_widget_get_toplevel(GtkDriver::Control(2)) == window; }
@@ -63,6 +82,7 @@ class Screens : public ::testing::Test, public CoreOnFakes {
   std::filesystem::path folder;
   GtkDriver person;
   std::vector<std::pair<int, int>> sizes;
+  std::vector<std::pair<int, int>> offCentre;
 };
 
 TEST_F(Screens, TheConfirmationDialogs) {
@@ -85,11 +105,18 @@ TEST_F(Screens, TheConfirmationDialogs) {
   Shoot("confirm-data", IsForm, Cancel);
   service->RunForm(data);
 
-  ASSERT_EQ(sizes.size(), 2u);
+  // A name of some 90 characters is cut at its label's width, never widening the dialog.
+  ConfirmDataDialog longName(core);
+  for (int i = 0; i < 9; ++i) longName.name += "繳費確認：中華電信電話費";
+  Shoot("confirm-data-long-name", IsForm, Cancel);
+  service->RunForm(longName);
+
+  ASSERT_EQ(sizes.size(), 3u);
   for (const auto& [width, height] : sizes) {
     EXPECT_EQ(width, 333) << "the template's client area, nothing pushed out";
     EXPECT_EQ(height, 395);
   }
+  ExpectCentred();
 }
 
 TEST_F(Screens, ThePickers) {
@@ -101,14 +128,16 @@ TEST_F(Screens, ThePickers) {
   OftenAccountDialog often(dialogs, ansi("xx004-0040000123456789-王小明-薪資帳戶|!yy812-8120000000000077-陳大文-房租|!1-123456"));
   Shoot("picker-often", IsForm, Cancel);
   service->RunForm(often);
+  // Without a chosen line each list shows its prompt.
   AppointAccountDialog appoint(dialogs, ansi("xx004-0040000123456789-王小明|!yy812-8120000000000077-陳大文|!123456"));
   Shoot("picker-appoint", IsForm, Cancel);
   service->RunForm(appoint);
   ASSERT_EQ(sizes.size(), 3u);
   for (const auto& [width, height] : sizes) {
-    EXPECT_EQ(width, 257) << "no line widens the picker";
-    EXPECT_EQ(height, 153);
+    EXPECT_EQ(width, 342) << "the template in units of its 11-point font; no line widens the picker";
+    EXPECT_EQ(height, 223);
   }
+  ExpectCentred();
 }
 
 TEST_F(Screens, TheCountdownAndAMessage) {
@@ -119,6 +148,7 @@ TEST_F(Screens, TheCountdownAndAMessage) {
   EXPECT_EQ(service->RunCountdown(countdown), 2000);
   ASSERT_EQ(sizes.size(), 1u);
   EXPECT_EQ(sizes[0], std::make_pair(630, 49));
+  ExpectCentred(50);
 
   Shoot("message", [](GtkWidget* window) { return GTK_IS_MESSAGE_DIALOG(window); },
         [](GtkWidget* window) { gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK); });

@@ -102,7 +102,9 @@ int RunCountdownWindow(CountdownWindow& window) {
   auto ui = std::make_shared<CountdownUi>();
   ui->window = &window;
   ui->loop = g_main_loop_new(nullptr, FALSE);
-  window.OnChange([ui] { g_main_context_invoke(nullptr, Refresh, new std::shared_ptr<CountdownUi>(ui)); });
+  // Always queued to the loop: a tick on the timer's thread before the loop runs must not call GTK
+  // there (invoking would run it at once on a context nobody owns yet).
+  window.OnChange([ui] { g_idle_add(Refresh, new std::shared_ptr<CountdownUi>(ui)); });
 
   GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtkWindow = GTK_WINDOW(top);

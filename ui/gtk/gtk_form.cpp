@@ -52,7 +52,16 @@ class FormWindow {
     if (!form().keyboard) {
       for (const char* signal : {"key-press-event", "key-release-event"})
         g_signal_connect(window_, signal, G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) { return TRUE; }), nullptr);
+    } else {
+      g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
     }
+    // A modal dialog the page waits for is never minimised: the window manager is asked to offer
+    // moving only, and a minimised one comes back at once.
+    g_signal_connect(window_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                       gdk_window_set_functions(gtk_widget_get_window(widget), GDK_FUNC_MOVE);
+                     }),
+                     nullptr);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), nullptr);
     g_signal_connect(window_, "button-press-event", G_CALLBACK(OnPress), this);
     g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
 
@@ -65,17 +74,35 @@ class FormWindow {
         if (under == (pass == 0)) Add(control);
       }
     }
-    gtk_widget_show_all(window_);
+    // The window itself shows only after Sync has hidden what is out of sight: a decoy far outside
+    // would otherwise size (and centre) the window for a moment.
+    gtk_widget_show_all(fixed_);
+  }
+
+  static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer) {
+    if ((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0) gtk_window_deiconify(GTK_WINDOW(widget));
+    return FALSE;
+  }
+
+  // Escape cancels an ordinary dialog, as its cancel button does.
+  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    auto* form = static_cast<FormWindow*>(self);
+    form->Report([form] { form->controller_.Clicked(kCancelId); });
+    return TRUE;
   }
 
   void Add(const Control& control) {
     GtkWidget* widget = nullptr;
     GtkWidget* inner = nullptr;
+    GtkWidget* prompt = nullptr;
     switch (control.kind) {
       case ControlKind::kLabel:
       case ControlKind::kCentredLabel:
-        widget = gtk_label_new(nullptr);
-        gtk_label_set_xalign(GTK_LABEL(widget), control.kind == ControlKind::kCentredLabel ? 0.5f : 0.0f);
+        inner = gtk_label_new(nullptr);
+        gtk_label_set_xalign(GTK_LABEL(inner), control.kind == ControlKind::kCentredLabel ? 0.5f : 0.0f);
+        gtk_widget_set_hexpand(inner, TRUE);
+        widget = Clipped(inner);
         break;
       case ControlKind::kReadOnlyEdit:
         widget = gtk_entry_new();
@@ -86,6 +113,8 @@ class FormWindow {
         widget = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+        // A bar always drawn: an overlay bar shows only under the pointer, and hidden lines need a cue.
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
         inner = gtk_text_view_new();
         gtk_text_view_set_editable(GTK_TEXT_VIEW(inner), FALSE);
         gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(inner), GTK_WRAP_CHAR);
@@ -107,7 +136,7 @@ class FormWindow {
         for (const auto& item : control.items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(inner), item.c_str());
         FitLongLines(inner);
         g_signal_connect(inner, "changed", G_CALLBACK(OnComboChanged), this);
-        widget = Clipped(inner);
+        widget = Clipped(control.kind == ControlKind::kCombo ? WithPrompt(inner, &prompt) : inner);
         break;
       case ControlKind::kDigitsEdit:
         widget = gtk_entry_new();
@@ -120,20 +149,35 @@ class FormWindow {
         break;
     }
     // The control's own widget carries its id, for the events and for whoever walks the tree.
-    GtkWidget* named = (control.kind == ControlKind::kCombo || control.kind == ControlKind::kEditableCombo) ? inner : widget;
+    const bool clipped = control.kind == ControlKind::kCombo || control.kind == ControlKind::kEditableCombo ||
+                         control.kind == ControlKind::kLabel || control.kind == ControlKind::kCentredLabel;
+    GtkWidget* named = clipped ? inner : widget;
     gtk_widget_set_name(named, ("control-" + std::to_string(control.id)).c_str());
     if (control.fontPixels > 0) ApplyStyle(widget, control.fontPixels);
     g_object_set_data(G_OBJECT(named), "control-id", GINT_TO_POINTER(control.id));
     gtk_fixed_put(GTK_FIXED(fixed_), widget, control.x, control.y);
-    widgets_[&control] = {widget, inner};
+    widgets_[&control] = {widget, inner, prompt};
   }
 
-  // A long line would widen a combo beyond its template; it is clipped there instead.
+  // A long text would widen a label or a combo beyond its template; it is clipped there instead.
   static GtkWidget* Clipped(GtkWidget* child) {
     GtkWidget* clip = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
     gtk_container_add(GTK_CONTAINER(clip), child);
     return clip;
+  }
+
+  // A list without an edit field shows the text it was given (a prompt such as " --- 請選擇常用帳號 --- ")
+  // over itself while no line is chosen; presses go through to the list.
+  static GtkWidget* WithPrompt(GtkWidget* combo, GtkWidget** prompt) {
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), combo);
+    *prompt = gtk_label_new(nullptr);
+    gtk_widget_set_halign(*prompt, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(*prompt, 6);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), *prompt);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), *prompt, TRUE);
+    return overlay;
   }
 
   // A long line must not widen the combo beyond its template: it is shown cut, with an ellipsis.
@@ -163,6 +207,10 @@ class FormWindow {
                                   std::min(control.height, form().height - control.y));
       gtk_widget_set_sensitive(widget, control.enabled);
       ShowText(control, widget, found->second.inner);
+      if (GtkWidget* prompt = found->second.prompt) {
+        gtk_label_set_text(GTK_LABEL(prompt), control.text.c_str());
+        gtk_widget_set_visible(prompt, control.selected < 0 && !control.text.empty());
+      }
     }
     syncing_ = false;
     if (form().ended && loop_ != nullptr) g_main_loop_quit(loop_);
@@ -172,7 +220,7 @@ class FormWindow {
     switch (control.kind) {
       case ControlKind::kLabel:
       case ControlKind::kCentredLabel:
-        if (control.text != gtk_label_get_text(GTK_LABEL(widget))) gtk_label_set_text(GTK_LABEL(widget), control.text.c_str());
+        if (control.text != gtk_label_get_text(GTK_LABEL(inner))) gtk_label_set_text(GTK_LABEL(inner), control.text.c_str());
         break;
       case ControlKind::kReadOnlyEdit:
       case ControlKind::kDigitsEdit:
@@ -298,7 +346,8 @@ class FormWindow {
 
   struct Widgets {
     GtkWidget* widget;
-    GtkWidget* inner;  // what a scrolled window holds: a text view, or a combo clipped to its template
+    GtkWidget* inner;  // what a scrolled window holds: a text view, or a label or combo clipped to its template
+    GtkWidget* prompt;  // over a list without an edit field: its text while no line is chosen
   };
 
   FormController& controller_;
