@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +141,51 @@ TEST_F(Screens, ThePickers) {
     EXPECT_EQ(width, 342) << "the template in units of its 11-point font; no line widens the picker";
     EXPECT_EQ(height, 223);
   }
+  ExpectCentred();
+}
+
+// A window manager on the display for as long as it lives (openbox: small, and it honours a
+// dialog's own place as the common desktops do).
+class WindowManager {
+ public:
+  WindowManager() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Running once it names itself on the root window.
+    for (int i = 0; i < 200 && !running_; ++i) {
+      running_ = std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+      if (!running_) g_usleep(50'000);
+    }
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+  }
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+TEST_F(Screens, UnderAWindowManagerTheDialogsAreCentredToo) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.Running()) << "openbox did not start (scripts/setup installs it)";
+  ConfirmDataDialog data(core);
+  data.name = "繳費確認";
+  Shoot("managed-confirm-data", IsForm, Cancel);
+  service->RunForm(data);
+  const auto ansi = [](const char* utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); };
+  AppointAccountDialog appoint(dialogs, ansi("xx004-0040000123456789-王小明|!123456"));
+  Shoot("managed-picker-appoint", IsForm, Cancel);
+  service->RunForm(appoint);
+  ASSERT_EQ(offCentre.size(), 2u);
   ExpectCentred();
 }
 
