@@ -100,5 +100,40 @@ try { new ActiveXObject("corvaneBankV2.nothing"); } catch (e) { alert("create: "
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
+// What a page writes reaches the control as the browser would hand it: a character beyond the BMP
+// as its surrogate pair, form fields (strings) into longs, numbers into strings.
+TEST_F(PageScript, ValuesReachTheControlAsABrowserHandsThem) {
+  std::ofstream(dir_ / "values.js") << R"(
+var bank = new ActiveXObject("corvaneBankV2.corvanebank2");
+bank.Remark = "A\uD83D\uDE00B";
+alert("pair: " + (bank.Remark === "A\uD83D\uDE00B") + " " + bank.Remark.length);
+bank.curAccntIndex = "2";
+alert("index: " + bank.curAccntIndex + " " + typeof bank.curAccntIndex);
+bank.Remark = 5;
+alert("remark: " + bank.Remark + " " + typeof bank.Remark);
+bank.tokenKey = "123456";
+alert("token taken");
+)";
+  const Outcome run =
+      RunCommandLine(std::string(PAGEHOST_PATH) + " --page https://ebank.corvane.example/ " + (dir_ / "values.js").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"pair: true 4", "index: 2 number", "remark: 5 string", "token taken"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+// A page that throws, or whose script never ends (stopped at its time limit), is reported, and the
+// pages after it still run.
+TEST_F(PageScript, APageThatFailsOrNeverEndsDoesNotEndTheOthers) {
+  std::ofstream(dir_ / "throws.js") << "throw new Error('page one broke');\n";
+  std::ofstream(dir_ / "forever.js") << "alert('looping'); while (true) {}\n";
+  std::ofstream(dir_ / "fine.js") << "alert('last page ran: ' + new ActiveXObject('corvaneBankV2.corvanebank2').versionID);\n";
+  const std::string page = " --page https://ebank.corvane.example/ ";
+  const Outcome run = RunCommandLine(std::string(PAGEHOST_PATH) + " --time-limit 1" + page + (dir_ / "throws.js").string() + page +
+                                     (dir_ / "forever.js").string() + page + (dir_ / "fine.js").string());
+  EXPECT_NE(run.status, 0) << "two pages failed";
+  for (const char* line : {"page one broke", "looping", "timeout", "last page ran: 1,0,0,2"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -2,6 +2,7 @@
 
 #include <duktape.h>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -9,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/text_codec.h"
 #include "tools/activation/activation.h"
+#include "tools/pagehost/script_text.h"
 
 namespace corvane {
 namespace {
@@ -67,7 +68,7 @@ com::IDispatch* Control(duk_context* context, duk_idx_t at, std::size_t* index =
 
 // The member's id, or -1 for a name the control does not know.
 std::int32_t MemberId(com::IDispatch* control, const std::string& name) {
-  const std::u16string wide = Utf8ToUtf16(name);
+  const std::u16string wide = ScriptTextToUtf16(name);
   const char16_t* names[] = {wide.c_str()};
   std::int32_t id = -1;
   return com::Succeeded(control->GetIDsOfNames(names, 1, &id)) ? id : -1;
@@ -120,8 +121,10 @@ void PushVariant(duk_context* context, const com::Variant& value) {
   switch (value.type) {
     case com::VarType::kI2: duk_push_int(context, value.i2); break;
     case com::VarType::kI4: duk_push_int(context, value.i4); break;
+    case com::VarType::kR8: duk_push_number(context, value.r8); break;
+    case com::VarType::kBool: duk_push_boolean(context, value.boolean != com::kVariantFalse); break;
     case com::VarType::kBstr: {
-      const std::string text = Utf16ToUtf8(com::BstrText(value.bstr));
+      const std::string text = Utf16ToScriptText(com::BstrText(value.bstr));
       duk_push_lstring(context, text.data(), text.size());
       break;
     }
@@ -157,18 +160,31 @@ duk_ret_t Call(duk_context* context) {
   return Native(context, [context] { return Invoke(context, com::kInvokeMethod, nullptr); });
 }
 
-// Strings go as strings, numbers and flags as longs; anything else goes empty, which the control refuses.
+// Values go as a script engine hands them to automation: a string as a string, a whole number that
+// fits as a long and any other number as a double, a flag as a flag, undefined as empty and null as
+// null; the control changes them to the member's type.
 std::optional<std::string> PutWork(duk_context* context) {
   com::Variant value;
   if (duk_is_string(context, 2)) {
     duk_size_t length = 0;
     const char* text = duk_get_lstring(context, 2, &length);
-    com::Bstr copy = com::AllocBstr(Utf8ToUtf16(std::string(text, length)));
+    com::Bstr copy = com::AllocBstr(ScriptTextToUtf16(std::string_view(text, length)));
     if (copy == nullptr) return Failure("out of memory", com::kOutOfMemory);
     com::Variant::Own(value, copy);
-  } else if (duk_is_number(context, 2) || duk_is_boolean(context, 2)) {
-    value.type = com::VarType::kI4;
-    value.i4 = duk_is_boolean(context, 2) ? (duk_get_boolean(context, 2) ? -1 : 0) : duk_get_int(context, 2);
+  } else if (duk_is_boolean(context, 2)) {
+    value.type = com::VarType::kBool;
+    value.boolean = duk_get_boolean(context, 2) ? com::kVariantTrue : com::kVariantFalse;
+  } else if (duk_is_number(context, 2)) {
+    const double number = duk_get_number(context, 2);
+    if (number >= -2147483648.0 && number <= 2147483647.0 && number == static_cast<double>(static_cast<std::int32_t>(number))) {
+      value.type = com::VarType::kI4;
+      value.i4 = static_cast<std::int32_t>(number);
+    } else {
+      value.type = com::VarType::kR8;
+      value.r8 = number;
+    }
+  } else if (duk_is_null(context, 2)) {
+    value.type = com::VarType::kNull;
   }
   return Invoke(context, com::kInvokePropertyPut, &value);
 }
@@ -208,9 +224,23 @@ void Define(duk_context* context, const char* name, duk_c_function function, duk
   duk_put_prop_string(context, -2, name);
 }
 
-}  // namespace
+// When the running page's time is up: the engine asks every so many instructions.
+struct PageClock {
+  std::chrono::steady_clock::time_point deadline;
+};
 
-bool RunPageScript(const RegistryStore& store, const std::string& pageAddress, const std::string& scriptPath) {
+}  // namespace
+}  // namespace corvane
+
+extern "C" int corvane_page_out_of_time(void* heapData) {
+  const auto* clock = static_cast<const corvane::PageClock*>(heapData);
+  return clock != nullptr && std::chrono::steady_clock::now() > clock->deadline ? 1 : 0;
+}
+
+namespace corvane {
+
+bool RunPageScript(const RegistryStore& store, const std::string& pageAddress, const std::string& scriptPath,
+                   std::chrono::seconds timeLimit) {
   std::ifstream file(scriptPath, std::ios::binary);
   if (!file) {
     std::cerr << "pagehost: cannot read " << scriptPath << "\n";
@@ -220,7 +250,8 @@ bool RunPageScript(const RegistryStore& store, const std::string& pageAddress, c
   script << file.rdbuf();
 
   Page page{&store, pageAddress, {}, {}};
-  duk_context* context = duk_create_heap_default();
+  PageClock clock{std::chrono::steady_clock::now() + timeLimit};
+  duk_context* context = duk_create_heap(nullptr, nullptr, nullptr, &clock, nullptr);
   if (context == nullptr) {
     std::cerr << "pagehost: no memory for a script engine\n";
     return false;
