@@ -45,11 +45,12 @@ class GtkDialogs : public DialogService {
 
  private:
   // GTK starts at the first dialog. On Wayland a client can neither place its windows nor keep them
-  // above others, so the X11 backend (XWayland) is asked for.
+  // above others, so X11 (XWayland) comes first where it exists; without it, Wayland, where the
+  // compositor places the windows.
   bool Started() {
     if (!tried_) {
       tried_ = true;
-      gdk_set_allowed_backends("x11");
+      gdk_set_allowed_backends("x11,wayland");
       started_ = gtk_init_check(nullptr, nullptr);
       if (started_) InstallStyle();
     }
