@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/dialog_units.h"
+#include "ui/gtk/gtk_display.h"
 #include "ui/gtk/gtk_style.h"
 
 namespace corvane::gtk {
@@ -138,13 +139,15 @@ int RunCountdownWindow(CountdownWindow& window) {
   gtk_widget_input_shape_combine_region(top, noInput);
   cairo_region_destroy(noInput);
 
-  if (!window.EndCode()) g_main_loop_run(ui->loop);
+  const bool shown = window.EndCode() || RunDialogLoop(ui->loop);
   window.OnChange(nullptr);
   ui->alive = false;
   gtk_widget_destroy(top);
   g_main_loop_unref(ui->loop);
   while (gtk_events_pending()) gtk_main_iteration();
-  return *window.EndCode();
+  // A display lost meanwhile ends the countdown as one that could not be shown.
+  const auto end = window.EndCode();
+  return shown && end ? *end : DialogService::kNotShown;
 }
 
 }  // namespace corvane::gtk

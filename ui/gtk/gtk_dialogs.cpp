@@ -4,6 +4,7 @@
 
 #include "ui/dialog_service.h"
 #include "ui/gtk/gtk_countdown.h"
+#include "ui/gtk/gtk_display.h"
 #include "ui/gtk/gtk_form.h"
 #include "ui/gtk/gtk_style.h"
 
@@ -31,34 +32,24 @@ class GtkDialogs : public DialogService {
   }
 
   void ShowMessage(const std::string& caption, const std::string& text) override {
-    if (!Started()) return;
+    if (!StartDisplay()) return;
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
                                             WithoutCarriageReturns(text).c_str());
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     ApplyStyle(box, 15);
-    gtk_dialog_run(GTK_DIALOG(box));
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_signal_connect_swapped(box, "response", G_CALLBACK(g_main_loop_quit), loop);
+    gtk_widget_show_all(box);
+    RunDialogLoop(loop);
+    g_main_loop_unref(loop);
     gtk_widget_destroy(box);
     while (gtk_events_pending()) gtk_main_iteration();
   }
 
  private:
-  // GTK starts at the first dialog. On Wayland a client can neither place its windows nor keep them
-  // above others, so X11 (XWayland) comes first where it exists; without it, Wayland, where the
-  // compositor places the windows.
-  bool Started() {
-    if (!tried_) {
-      tried_ = true;
-      gdk_set_allowed_backends("x11,wayland");
-      started_ = gtk_init_check(nullptr, nullptr);
-      if (started_) InstallStyle();
-    }
-    return started_;
-  }
-
-  bool tried_ = false;
-  bool started_ = false;
+  bool Started() { return StartDisplay(); }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "ui/gtk/gtk_display.h"
 #include "ui/gtk/gtk_style.h"
 
 namespace corvane::gtk {
@@ -23,8 +24,10 @@ class FormWindow {
     gtk_window_present(GTK_WINDOW(window_));
     if (!controller_.form.ended) {
       loop_ = g_main_loop_new(nullptr, FALSE);
-      g_main_loop_run(loop_);
+      // A display lost meanwhile ends the dialog as one that could not be shown.
+      if (!RunDialogLoop(loop_) && !controller_.form.ended) controller_.form.ended = DialogService::kNotShown;
       g_main_loop_unref(loop_);
+      loop_ = nullptr;
     }
     gtk_widget_destroy(window_);
     while (gtk_events_pending()) gtk_main_iteration();
