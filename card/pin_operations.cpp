@@ -70,6 +70,7 @@ std::int32_t VerifyWithCard(lib& core) {
   core.Pin = core.baBuf;
   core.pinFault = PinFault::None;
   core.pinPermit = true;
+  core.pinVerifiedHere = true;
   core.keptPinCard = card;
   KeepPin(core);
   core.block.WriteText(slot::kPinVerifiedMark, "Y");
@@ -116,8 +117,9 @@ std::int32_t VerifyKeptPin(lib& core) {
   if (!IsPinBlock(core.Pin.Ansi())) return core.Refuse(kNoPinPermit);
   const std::int32_t result = TransmitApdu(core, Apdu::Verify(kKeptPinReference, core.Pin.Ansi()));
   if (result != 0) return result;
-  if (ResponseIsSuccess(core)) return 0;
-  return core.Refuse(kNoPinPermit);
+  if (!ResponseIsSuccess(core)) return core.Refuse(kNoPinPermit);
+  core.pinVerifiedHere = true;
+  return 0;
 }
 
 bool PresentKeptPin(lib& core) {

@@ -22,11 +22,19 @@ void PrepareReaderState(lib& core) {
 
 }  // namespace
 
+// A context made again replaces the process's earlier one: pcscd allows a machine only so many, and
+// each page load calls ConnectReader.
 void ConnectReader(lib& core, std::int32_t& ret) {
+  if (core.context != 0) {
+    ReleaseCard(core, pcsc::kLeaveCard);
+    core.platform.pcsc.ReleaseContext(core.context);
+    core.context = 0;
+  }
   ret = core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
 }
 
 void DisConnectReader(lib& core, std::int32_t& ret) {
+  ReleaseCard(core, pcsc::kLeaveCard);
   ret = core.platform.pcsc.ReleaseContext(core.context);
   ForgetKeptPin(core);
 }
@@ -50,14 +58,23 @@ void ListReaders(lib& core, std::int32_t& ret) {
   core.iNoR = ended - 1;
 }
 
+std::uint32_t LettingGo(lib& core, std::uint32_t disposition) {
+  // A card that took our PIN is never left verified for whoever connects next (a reset, an unpower
+  // or an eject the page chose ends the verification already).
+  const std::uint32_t chosen = core.pinVerifiedHere && disposition == pcsc::kLeaveCard ? pcsc::kResetCard : disposition;
+  core.pinVerifiedHere = false;
+  return chosen;
+}
+
 void ReleaseCard(lib& core, std::uint32_t disposition) {
   if (core.card == 0) return;
-  core.platform.pcsc.Disconnect(core.card, disposition);
+  core.platform.pcsc.Disconnect(core.card, LettingGo(core, disposition));
   core.card = 0;
 }
 
 std::int32_t ConnectToCard(lib& core) {
   ReleaseCard(core, pcsc::kLeaveCard);
+  core.pinVerifiedHere = false;
   core.dwShareMode = pcsc::kShareExclusive;
   core.dwPreferredProtocols = pcsc::kProtocolT1;
   std::uint32_t protocol = 0;
@@ -74,7 +91,7 @@ std::int32_t ConnectCard(lib& core) {
 }
 
 void DisConnectCard(lib& core, std::int32_t& ret) {
-  ret = core.platform.pcsc.Disconnect(core.card, static_cast<std::uint32_t>(core.iDisConnectType));
+  ret = core.platform.pcsc.Disconnect(core.card, LettingGo(core, static_cast<std::uint32_t>(core.iDisConnectType)));
   ForgetKeptPin(core);
 }
 
@@ -120,8 +137,8 @@ void ReConnectCard(lib& core, std::int32_t& ret) {
   core.dwShareMode = pcsc::kShareShared;
   core.dwPreferredProtocols = pcsc::kProtocolT1;
   std::uint32_t protocol = static_cast<std::uint32_t>(core.ulProtocol);
-  const std::int32_t result = core.platform.pcsc.Reconnect(
-      core.card, core.dwShareMode, core.dwPreferredProtocols, static_cast<std::uint32_t>(core.iResetType), &protocol);
+  const std::int32_t result = core.platform.pcsc.Reconnect(core.card, core.dwShareMode, core.dwPreferredProtocols,
+                                                           LettingGo(core, static_cast<std::uint32_t>(core.iResetType)), &protocol);
   if (result == 0) core.ulProtocol = static_cast<std::int32_t>(protocol);
   std::int32_t ignored = 0;
   GetCardStatus(core, ignored);

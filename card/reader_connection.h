@@ -22,5 +22,8 @@ std::int32_t ConnectToCard(lib& core);
 std::int32_t ConnectCard(lib& core);
 // Lets go of the process's card connection, if it has one.
 void ReleaseCard(lib& core, std::uint32_t disposition);
+// The disposition to let go of the card with: the page's, or a reset instead of leaving it when the
+// card took a PIN from us in this connection. Forgets that it did.
+std::uint32_t LettingGo(lib& core, std::uint32_t disposition);
 
 }  // namespace corvane

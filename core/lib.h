@@ -95,6 +95,7 @@ class lib {
   bool pinPadFlag = false;
   bool noPullPlugFlag = false;
   bool pinPermit = false;
+  bool pinVerifiedHere = false;  // the card took a PIN from us in this connection
   std::string keptPinCard;  // identity (hexadecimal READ BINARY answer) of the card Pin was verified on
   bool hostIsInternetExplorer = false;
   bool ownState = true;

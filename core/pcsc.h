@@ -15,6 +15,7 @@ inline constexpr std::uint32_t kShareExclusive = 1;
 inline constexpr std::uint32_t kShareShared = 2;
 inline constexpr std::uint32_t kProtocolT1 = 2;
 inline constexpr std::uint32_t kLeaveCard = 0;
+inline constexpr std::uint32_t kResetCard = 1;
 inline constexpr std::uint32_t kStateUnaware = 0;
 inline constexpr std::uint32_t kStatePresent = 0x20;
 inline constexpr std::size_t kMaxAtr = 36;

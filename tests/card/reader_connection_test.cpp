@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/card_fixture.h"
 
 namespace corvane::testing {
@@ -127,6 +129,42 @@ TEST_F(ReaderConnection, DisconnectionsPassTheMappedDispositionAndResult) {
   EXPECT_EQ(driver.Call("DisConnectCard"), std::to_string(pcsc_error::kInvalidHandle)) << "no check beforehand";
   EXPECT_EQ(driver.Call("DisConnectReader"), "0");
   EXPECT_EQ(driver.Call("DisConnectReader"), std::to_string(pcsc_error::kInvalidHandle));
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// A card that took the PIN from this connection is reset whenever the module lets go of it, whatever
+// the page's disposition; a card that took none goes as the page says.
+TEST(LettingGoOfTheCard, AVerifiedCardIsNeverLeftVerified) {
+  struct Case {
+    const char* what;
+    std::function<void(CardSession&)> letGo;
+  };
+  const Case cases[] = {
+      {"DisConnectCard, leave", [](CardSession& s) { s.driver.Call("DisConnectCard"); }},
+      {"ConnectCard again", [](CardSession& s) { s.driver.Connect(kBankPage); }},
+      {"ReConnectCard, leave", [](CardSession& s) { s.driver.Call("ReConnectCard"); }},
+      {"DisConnectReader", [](CardSession& s) { s.driver.Call("DisConnectReader"); }},
+      {"ConnectReader again", [](CardSession& s) { s.driver.Call("ConnectReader"); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool verified : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (verified ? ", PIN verified" : ", no PIN"));
+      CardSession s;
+      s.Connect();
+      if (verified) s.Verify();
+      s.driver.Set("iDisConnectType", "0");
+      s.driver.Set("iResetType", "2");  // leave
+      c.letGo(s);
+      EXPECT_FALSE(s.card->PinVerified()) << "the next client finds the card verified";
+      const std::uint32_t used = s.pcsc.Calls("Reconnect") > 0 ? s.pcsc.lastInitialization : s.pcsc.lastDisposition;
+      EXPECT_EQ(used, verified ? 1u : 0u) << "a reset, or the page's disposition";
+    }
+  }
 }
 
 }  // namespace

@@ -164,6 +164,46 @@ TEST_F(PcscdSession, UnloadingTheModuleReleasesItsContext) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+std::size_t DescriptorsOf(pid_t pid) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++count;
+  return count;
+}
+
+// Every page load calls ConnectReader: in a host that serves a browser for its whole life, each new
+// context replaces the earlier one, so pcscd never runs out of them for this or any other client.
+TEST_F(PcscdSession, ManyConnectReaderKeepOneContext) {
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  const std::size_t before = DescriptorsOf(host.Pid());
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(host.Ask("mth ConnectReader"), "0") << "page load " << i;
+  EXPECT_EQ(DescriptorsOf(host.Pid()), before);
+  EXPECT_TRUE(WaitForCard(kReader0, true, 3000)) << "another client still gets a context";
+  ConnectPage(host, kReader0);
+  EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2");
+}
+
+// A card on which the module verified the PIN is reset when the module lets go of it, whatever the
+// page's disposition: the next client (here another host) finds it unverified and cannot change the
+// PIN without knowing it.
+TEST_F(PcscdSession, AVerifiedCardIsResetWhenLetGo) {
+  InsertCard(kCard);
+  {
+    PeerProcess bank = Host();
+    ConnectPage(bank, kReader0);
+    VerifyPage(bank);
+    bank.Ask("set iDisConnectType 0");
+    EXPECT_EQ(bank.Ask("mth DisConnectCard"), "0");
+    PeerProcess other = Host();
+    ConnectPage(other, kReader0);
+    other.Ask("set tokenKey 123456");
+    other.Ask("set Pin 567890");
+    other.Ask("mth ChangePIN");
+    EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card still held the first host's PIN";
+  }
+}
+
 TEST_F(PcscdSession, ReaderAttributesComeThroughPcscLite) {
   InsertCard(kCard);
   PeerProcess host = Host();
