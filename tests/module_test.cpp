@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include <string>
 
@@ -18,6 +22,50 @@ bool UserBlockExists() {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+// The native host as the browser starts it: frames on the pipe it was given as standard output, while
+// its descriptor 1 points at standard error, where a library's stray line can do no harm.
+TEST(Module, TheNativeHostKeepsItsFramesApartFromStrayOutput) {
+  int toHost[2], fromHost[2];
+  ASSERT_EQ(pipe(toHost), 0);
+  ASSERT_EQ(pipe(fromHost), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toHost[0], 0);
+    dup2(fromHost[1], 1);
+    close(toHost[1]);
+    close(fromHost[0]);
+    execl(NMHOST_PATH, NMHOST_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toHost[0]);
+  close(fromHost[1]);
+  auto readFrame = [&] {
+    std::uint32_t length = 0;
+    if (read(fromHost[0], &length, 4) != 4) return std::string("<no frame>");
+    std::string text(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+      const ssize_t n = read(fromHost[0], text.data() + got, length - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return text;
+  };
+  EXPECT_NE(readFrame().find("\"hello\""), std::string::npos);
+  auto target = [pid](int fd) { return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)); };
+  EXPECT_EQ(target(1), target(2)) << "descriptor 1 is standard error now";
+  const std::string request = R"({"id":1,"page":"https://ebank.corvane.example/","op":"get","name":"versionID"})";
+  const auto length = static_cast<std::uint32_t>(request.size());
+  ASSERT_EQ(write(toHost[1], &length, 4), 4);
+  ASSERT_EQ(write(toHost[1], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  EXPECT_NE(readFrame().find("1,0,0,2"), std::string::npos);
+  close(toHost[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(fromHost[0]);
 }
 
 TEST(Module, HostProgramDrivesItThroughMainFun) {

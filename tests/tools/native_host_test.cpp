@@ -9,6 +9,7 @@
 #include "activex/class_factory.h"
 #include "tests/support/card_fixture.h"
 #include "tools/activation/activation.h"
+#include "tools/host/pcsc_explain.h"
 #include "tools/nmhost/framing.h"
 #include "tools/nmhost/page_bridge.h"
 
@@ -148,6 +149,14 @@ TEST_F(BridgeFixture, PagesKeepControlsOfTheirOwnUpToALimit) {
   EXPECT_EQ(made, 40) << "a recent page keeps its control";
   Ask("https://ebank.corvane.example/page0", "get", "versionID");
   EXPECT_EQ(made, 41) << "the oldest page's control was let go";
+}
+
+// What pcsc-lite answers when polkit refuses the user is named, with what to do about it.
+TEST(PcscExplanations, AServiceThatRefusesTheUserIsNamedWithTheWayOut) {
+  const std::string text = ExplainPcscResult(std::to_string(static_cast<std::int32_t>(0x8010006A)));
+  EXPECT_EQ(text.rfind("SCARD_W_SECURITY_VIOLATION: ", 0), 0u) << text;
+  EXPECT_NE(text.find("polkit"), std::string::npos) << text;
+  EXPECT_EQ(ExplainPcscResult("0"), "");
 }
 
 }  // namespace

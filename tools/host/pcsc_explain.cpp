@@ -39,6 +39,9 @@ constexpr Known kKnown[] = {
     {SCARD_W_UNRESPONSIVE_CARD, "SCARD_W_UNRESPONSIVE_CARD", nullptr},
     {SCARD_W_UNPOWERED_CARD, "SCARD_W_UNPOWERED_CARD", nullptr},
     {SCARD_W_RESET_CARD, "SCARD_W_RESET_CARD", nullptr},
+    {SCARD_W_SECURITY_VIOLATION, "SCARD_W_SECURITY_VIOLATION",
+     "the smart-card service refused this user (polkit): allow the user the actions org.debian.pcsc-lite.access_pcsc "
+     "and access_card, with a rule in /etc/polkit-1/rules.d/, or sign in at the machine's own desktop"},
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The native messaging host: the browser starts it for the bank's extension and speaks to it over
 // standard input and output. Only frames go to standard output; everything else goes to standard error.
+#include <ext/stdio_filebuf.h>
+#include <string.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -38,10 +41,24 @@ bool CallerAllowed(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The PIN passes through this process: no core dump, and no other process of the user may read it.
+  prctl(PR_SET_DUMPABLE, 0);
   if (!CallerAllowed(argc, argv)) {
     std::cerr << "corvane-nmhost: called for an extension other than the bank's; refused\n";
     return 1;
   }
+  // Frames go to a private copy of standard output, and descriptor 1 then points at standard error:
+  // a library's stray line (GLib's or fontconfig's debug output) can never corrupt the frame stream.
+  const int frameDescriptor = dup(STDOUT_FILENO);
+  if (frameDescriptor < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    std::cerr << "corvane-nmhost: cannot set its output aside\n";
+    return 1;
+  }
+  __gnu_cxx::stdio_filebuf<char> frameBuffer(frameDescriptor, std::ios::out);
+  std::ostream frames(&frameBuffer);
+  // Unbuffered input: a message's bytes (a PIN among them) are read straight into the one buffer
+  // that is wiped after each message, and linger in no stream buffer.
+  std::cin.rdbuf()->pubsetbuf(nullptr, 0);
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   com::IClassFactory* factory = nullptr;
@@ -51,9 +68,10 @@ int main(int argc, char** argv) {
   native::PageBridge bridge([factory](const std::string& page) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
   });
-  if (!native::WriteFrame(std::cout, native::PageBridge::Greeting())) return 1;
+  if (!native::WriteFrame(frames, native::PageBridge::Greeting())) return 1;
   std::string message;
   for (;;) {
+    explicit_bzero(message.data(), message.size());
     std::string answer;
     switch (native::ReadFrame(std::cin, message)) {
       case native::Frame::kEnd:
@@ -68,6 +86,6 @@ int main(int argc, char** argv) {
         answer = bridge.Answer(message);
         break;
     }
-    if (!native::WriteFrame(std::cout, answer)) return 1;
+    if (!native::WriteFrame(frames, answer)) return 1;
   }
 }

@@ -1,5 +1,7 @@
 #include "tools/nmhost/page_bridge.h"
 
+#include <string.h>
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -101,7 +103,17 @@ com::IDispatch* PageBridge::ControlFor(const std::string& page) {
 }
 
 std::string PageBridge::Answer(const std::string& message) {
-  const json request = json::parse(message, nullptr, false);
+  json request = json::parse(message, nullptr, false);
+  const std::string answer = AnswerRequest(request);
+  // A written value may be a PIN: its copy is wiped before it is freed.
+  if (request.is_object() && request.contains("value") && request["value"].is_string()) {
+    std::string& value = request["value"].get_ref<std::string&>();
+    explicit_bzero(value.data(), value.size());
+  }
+  return answer;
+}
+
+std::string PageBridge::AnswerRequest(const json& request) {
   if (request.is_discarded() || !request.is_object()) return Refusal("bad-json", "the message is not a JSON object");
   const json id = request.contains("id") ? request["id"] : json(nullptr);
   try {

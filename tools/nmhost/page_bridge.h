@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "activex/com/interfaces.h"
 
 namespace corvane::native {
@@ -31,6 +33,7 @@ class PageBridge {
 
  private:
   com::IDispatch* ControlFor(const std::string& page);
+  std::string AnswerRequest(const nlohmann::json& request);
 
   ControlMaker maker_;
   std::list<std::pair<std::string, com::IDispatch*>> controls_;  // most recently used first
