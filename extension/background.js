@@ -4,6 +4,10 @@
 "use strict";
 
 const HOST = "com.corvane.bank";
+// The host's limits: a frame of at most 64 KiB (a value the module takes always fits), a page
+// address of at most 1023 characters.
+const MAX_REQUEST_BYTES = 64 * 1024;
+const MAX_PAGE_ADDRESS = 1023;
 
 // The bank's sites are those the content script runs on: "https://*.DOMAIN/*" in the manifest.
 const DOMAINS = chrome.runtime.getManifest().content_scripts[0].matches.map(
@@ -51,9 +55,15 @@ function connect() {
   });
 }
 
+// The page's address without its fragment: a link may carry any fragment, and the page is the same.
+function withoutFragment(address) {
+  const hash = typeof address === "string" ? address.indexOf("#") : -1;
+  return hash < 0 ? address : address.slice(0, hash);
+}
+
 // One connection per page; the page's address is the one the browser gives for the connection.
 chrome.runtime.onConnect.addListener((pagePort) => {
-  const page = pagePort.sender && pagePort.sender.url;
+  const page = withoutFragment(pagePort.sender && pagePort.sender.url);
   const fromTab = Boolean(pagePort.sender && pagePort.sender.tab);
   pagePort.onMessage.addListener((message) => {
     const respond = (reply) => {
@@ -67,15 +77,24 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       respond({ ok: false, error: "refused-origin", code: 1016, message: "only https pages of the bank's sites may use the card" });
       return;
     }
+    if (page.length > MAX_PAGE_ADDRESS) {
+      respond({ ok: false, error: "address-too-long", message: "the page's address is longer than " + MAX_PAGE_ADDRESS + " characters" });
+      return;
+    }
     if (!["set", "get", "mth"].includes(message.op) || typeof message.name !== "string") {
       respond({ ok: false, error: "bad-request", message: "a request names an operation (set, get, mth) and a member" });
       return;
     }
-    if (port === null) connect();
     const id = nextId++;
-    waiting.set(id, respond);
     const request = { id, page, op: message.op, name: message.name };
     if (message.op === "set") request.value = message.value;
+    // Measured here: the host could only answer an oversized frame without knowing its request.
+    if (new TextEncoder().encode(JSON.stringify(request)).length > MAX_REQUEST_BYTES) {
+      respond({ ok: false, error: "too-large", message: "the request is larger than " + MAX_REQUEST_BYTES / 1024 + " KiB" });
+      return;
+    }
+    if (port === null) connect();
+    waiting.set(id, respond);
     port.postMessage(request);
   });
 });

@@ -16,7 +16,8 @@ from browser_rig import BANK, OTHER, Rig, arguments  # noqa: E402
 def main():
     args = arguments(__doc__)
     with Rig(args, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site")) as rig:
-        bank = rig.open(rig.url(BANK, "card.html"), 90, headless=not args.show)
+        # Opened through a link with a long fragment: the page is the same page.
+        bank = rig.open(rig.url(BANK, "card.html") + "#" + "f" * 1100, 90, headless=not args.show)
         print("bank page:", json.dumps(bank, indent=1))
         if bank.get("done") is not True:
             sys.exit("the bank page failed: " + str(bank.get("failed")))
@@ -24,6 +25,8 @@ def main():
             sys.exit("the login was not signed: " + json.dumps(bank))
         if bank.get("caReader1") != args.reader or bank.get("unknown member") != "unknown-name":
             sys.exit("unexpected answers: " + json.dumps(bank))
+        if bank.get("long value") != 2500 or bank.get("too large") != "too-large":
+            sys.exit("sizes not handled: " + json.dumps({k: bank.get(k) for k in ("long value", "too large")}))
         if args.show:
             return
         other = rig.open(rig.url(OTHER, "card.html"), 60)

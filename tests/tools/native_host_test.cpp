@@ -34,7 +34,7 @@ TEST(NativeFrames, ReadInTurnWithOversizedAndBrokenOnes) {
   EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage);
   EXPECT_EQ(text, "{\"a\":1}");
   EXPECT_EQ(native::ReadFrame(in, text), Frame::kTooLarge);
-  EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage) << "8 KiB exactly is still a message";
+  EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage) << "the limit exactly is still a message";
   EXPECT_EQ(text.size(), native::kMaxMessageBytes);
   EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage) << "the oversized frame was skipped whole";
   EXPECT_EQ(text, "{}");

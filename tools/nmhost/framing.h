@@ -7,8 +7,9 @@
 namespace corvane::native {
 
 // Native messaging's frames: a 32-bit length in the machine's byte order, then that many bytes of
-// UTF-8 JSON.
-inline constexpr std::uint32_t kMaxMessageBytes = 8 * 1024;
+// UTF-8 JSON. A request carrying any value the module takes fits: 2500 characters, each escaped by
+// JSON to at most 6 bytes, and a page address of 1023.
+inline constexpr std::uint32_t kMaxMessageBytes = 64 * 1024;
 
 enum class Frame {
   kMessage,   // text holds the message

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         std::cerr << "corvane-nmhost: the input ended inside a message\n";
         return 1;
       case native::Frame::kTooLarge:
-        answer = native::PageBridge::Refusal("too-large", "a message may hold at most 8 KiB");
+        answer = native::PageBridge::Refusal("too-large", "a message may hold at most 64 KiB");
         break;
       case native::Frame::kMessage:
         answer = bridge.Answer(message);

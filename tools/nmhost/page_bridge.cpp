@@ -121,6 +121,8 @@ std::string PageBridge::AnswerRequest(const json& request) {
         !request.contains("name") || !request["name"].is_string())
       return Failure(id, "bad-request", "a message needs \"page\", \"op\" and \"name\" as texts").dump();
     const std::string page = request["page"], op = request["op"], name = request["name"];
+    if (page.size() > kMaxPageAddress)
+      return Failure(id, "address-too-long", "the page's address is longer than 1023 characters").dump();
     // Every message, not only ConnectCard: the host knows which page sent it and checks it each time.
     if (!PageSiteAllowed(page)) {
       json refused = Failure(id, "refused-origin", "only https pages of the bank's sites may use the card");
