@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "activex/com/coercion.h"
+#include "activex/com/counted.h"
 #include "activex/com/guarded.h"
 #include "activex/identity.h"
 #include "activex/member_table.h"
@@ -192,14 +193,11 @@ com::HResult Ccorvanebank2::TakeClientSite(com::IOleClientSite* site) {
   if (site != nullptr) {
     com::IMoniker* moniker = nullptr;
     if (com::Succeeded(site->GetMoniker(&moniker)) && moniker != nullptr) {
-      com::Bstr name = nullptr;
-      const com::HResult named = moniker->GetDisplayName(&name);
-      moniker->Release();
+      const com::Held<com::IMoniker> held(moniker);
+      com::HeldBstr name;
       // A container that cannot name its page leaves the control without a site.
-      if (!com::Succeeded(named)) return com::kOk;
-      const std::u16string wide = com::BstrText(name);
-      com::FreeBstr(name);
-      TakePageAddress(wide);
+      if (!com::Succeeded(moniker->GetDisplayName(name.Out()))) return com::kOk;
+      TakePageAddress(com::BstrText(name.Get()));
     }
     site->AddRef();
   }

@@ -64,6 +64,12 @@ CORVANE_EXPORT com::HResult DllUnregisterServer() { return Guarded([] { return U
 
 CORVANE_EXPORT const char* NP_GetMIMEDescription() { return kMimeDescription; }
 
+// For a host that serves a browser (the native messaging host), from any thread: whether a dialog is
+// on screen now, and ending every dialog as cancelled when the browser has gone.
+CORVANE_EXPORT int CorvaneDialogShowing() { return dialogs.Showing() ? 1 : 0; }
+
+CORVANE_EXPORT void CorvaneCancelDialogs() { dialogs.CancelAll(); }
+
 CORVANE_EXPORT const VersionBlock* CorvaneVersionBlock() { return &kVersionBlock; }
 
 CORVANE_EXPORT std::int32_t MainFun(char** argv, std::int32_t argc, char* out, std::uint32_t* outLen) {

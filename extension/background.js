@@ -37,9 +37,16 @@ function hostTrouble(why) {
 let port = null;
 let nextId = 1;
 const waiting = new Map();
+// Bank pages connected now: when none is left, the host lets go of the card after a short grace.
+let bankPages = 0;
+
+function tellPages() {
+  if (port !== null) port.postMessage({ id: 0, op: "pages", count: bankPages });
+}
 
 function connect() {
   port = chrome.runtime.connectNative(HOST);
+  tellPages();
   port.onMessage.addListener((answer) => {
     if (answer.type === "hello") return;
     const respond = waiting.get(answer.id);
@@ -65,6 +72,14 @@ function withoutFragment(address) {
 chrome.runtime.onConnect.addListener((pagePort) => {
   const page = withoutFragment(pagePort.sender && pagePort.sender.url);
   const fromTab = Boolean(pagePort.sender && pagePort.sender.tab);
+  if (fromTab && allowedPage(page)) {
+    bankPages += 1;
+    tellPages();
+    pagePort.onDisconnect.addListener(() => {
+      bankPages -= 1;
+      tellPages();
+    });
+  }
   pagePort.onMessage.addListener((message) => {
     const respond = (reply) => {
       try {

@@ -64,17 +64,25 @@ DialogService* GtkDialogLoader::Adapter() {
 }
 
 int GtkDialogLoader::RunForm(FormController& controller) {
+  const Shown shown(showing_);
   DialogService* adapter = Adapter();
   return adapter != nullptr ? adapter->RunForm(controller) : kNotShown;
 }
 
 int GtkDialogLoader::RunCountdown(CountdownWindow& window) {
+  const Shown shown(showing_);
   DialogService* adapter = Adapter();
   return adapter != nullptr ? adapter->RunCountdown(window) : kNotShown;
 }
 
 void GtkDialogLoader::ShowMessage(const std::string& caption, const std::string& text) {
+  const Shown shown(showing_);
   if (DialogService* adapter = Adapter()) adapter->ShowMessage(caption, text);
+}
+
+// Only an adapter already loaded has windows to end; none is loaded from another thread.
+void GtkDialogLoader::CancelAll() {
+  if (DialogService* adapter = adapter_.load()) adapter->CancelAll();
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "ui/dialog_service.h"
 
 namespace corvane {
@@ -13,11 +15,21 @@ class GtkDialogLoader : public DialogService {
   int RunForm(FormController& controller) override;
   int RunCountdown(CountdownWindow& window) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
+  void CancelAll() override;
+  // Whether a dialog is on screen now; any thread may ask.
+  bool Showing() const { return showing_ > 0; }
 
  private:
+  // Counts a dialog from its start to its end.
+  struct Shown {
+    explicit Shown(std::atomic<int>& count) : count_(count) { ++count_; }
+    ~Shown() { --count_; }
+    std::atomic<int>& count_;
+  };
   DialogService* Adapter();
   bool tried_ = false;
-  DialogService* adapter_ = nullptr;
+  std::atomic<DialogService*> adapter_{nullptr};
+  std::atomic<int> showing_{0};
 };
 
 }  // namespace corvane

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/posix_shared_block.h"
+#include "tests/support/native_host_process.h"
 #include "tests/support/peer_process.h"
 
 namespace corvane::testing {
@@ -27,45 +27,14 @@ bool UserBlockExists() {
 // The native host as the browser starts it: frames on the pipe it was given as standard output, while
 // its descriptor 1 points at standard error, where a library's stray line can do no harm.
 TEST(Module, TheNativeHostKeepsItsFramesApartFromStrayOutput) {
-  int toHost[2], fromHost[2];
-  ASSERT_EQ(pipe(toHost), 0);
-  ASSERT_EQ(pipe(fromHost), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(toHost[0], 0);
-    dup2(fromHost[1], 1);
-    close(toHost[1]);
-    close(fromHost[0]);
-    execl(NMHOST_PATH, NMHOST_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(toHost[0]);
-  close(fromHost[1]);
-  auto readFrame = [&] {
-    std::uint32_t length = 0;
-    if (read(fromHost[0], &length, 4) != 4) return std::string("<no frame>");
-    std::string text(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-      const ssize_t n = read(fromHost[0], text.data() + got, length - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return text;
+  NativeHostProcess host(NMHOST_PATH);
+  EXPECT_NE(host.Receive().value_or("").find("\"hello\""), std::string::npos);
+  auto target = [&host](int fd) {
+    return std::filesystem::read_symlink("/proc/" + std::to_string(host.Pid()) + "/fd/" + std::to_string(fd));
   };
-  EXPECT_NE(readFrame().find("\"hello\""), std::string::npos);
-  auto target = [pid](int fd) { return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)); };
   EXPECT_EQ(target(1), target(2)) << "descriptor 1 is standard error now";
-  const std::string request = R"({"id":1,"page":"https://ebank.corvane.example/","op":"get","name":"versionID"})";
-  const auto length = static_cast<std::uint32_t>(request.size());
-  ASSERT_EQ(write(toHost[1], &length, 4), 4);
-  ASSERT_EQ(write(toHost[1], request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  EXPECT_NE(readFrame().find("1,0,0,2"), std::string::npos);
-  close(toHost[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  close(fromHost[0]);
+  EXPECT_NE(host.Ask("https://ebank.corvane.example/", "get", "versionID").find("1,0,0,2"), std::string::npos);
+  EXPECT_EQ(host.CloseAndWait(30), 0);
 }
 
 TEST(Module, HostProgramDrivesItThroughMainFun) {
@@ -117,7 +86,7 @@ TEST(Module, ExportsItsEntriesOnlyAndSurvivesBadArguments) {
   void* module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   for (const char* entry : {"MainFun", "DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer",
-                            "NP_GetMIMEDescription", "CorvaneVersionBlock"})
+                            "NP_GetMIMEDescription", "CorvaneVersionBlock", "CorvaneDialogShowing", "CorvaneCancelDialogs"})
     EXPECT_NE(dlsym(module, entry), nullptr) << entry;
   using MainFunction = std::int32_t (*)(char**, std::int32_t, char*, std::uint32_t*);
   auto mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"));

@@ -34,4 +34,34 @@ class Counted : public Interface {
   std::atomic<std::uint32_t> references_{1};
 };
 
+// Holds one reference, given up when it goes out of scope, whatever way that is.
+template <typename Interface>
+class Held {
+ public:
+  explicit Held(Interface* held) : held_(held) {}
+  ~Held() {
+    if (held_ != nullptr) held_->Release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  Interface* operator->() const { return held_; }
+
+ private:
+  Interface* held_;
+};
+
+// A string freed when it goes out of scope.
+class HeldBstr {
+ public:
+  HeldBstr() = default;
+  ~HeldBstr() { FreeBstr(text_); }
+  HeldBstr(const HeldBstr&) = delete;
+  HeldBstr& operator=(const HeldBstr&) = delete;
+  Bstr* Out() { return &text_; }
+  Bstr Get() const { return text_; }
+
+ private:
+  Bstr text_ = nullptr;
+};
+
 }  // namespace corvane::com

@@ -7,7 +7,9 @@ With --show the bank page opens in a window on the desktop instead, for a person
 import json
 import os
 import re
+import subprocess
 import sys
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_rig import BANK, OTHER, Rig, arguments  # noqa: E402
@@ -16,8 +18,17 @@ from browser_rig import BANK, OTHER, Rig, arguments  # noqa: E402
 def main():
     args = arguments(__doc__)
     with Rig(args, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site")) as rig:
-        # Opened through a link with a long fragment: the page is the same page.
-        bank = rig.open(rig.url(BANK, "card.html") + "#" + "f" * 1100, 90, headless=not args.show)
+        if args.show:
+            bank = rig.open(rig.url(BANK, "card.html"), 90, headless=False)
+            print("bank page:", json.dumps(bank, indent=1))
+            return
+        # Opened through a link with a long fragment (the page is the same page); once it has signed,
+        # the tab goes on to another site, and after the host's grace another program can take the
+        # card for itself.
+        leave_for = urllib.parse.quote(rig.url(OTHER, "card.html"), safe="")
+        free = lambda: subprocess.run([args.pcscwait, "--exclusive", "--timeout", "20", args.reader]).returncode == 0
+        (bank, other), card_free = rig.open(rig.url(BANK, "card.html") + "?then=" + leave_for + "#" + "f" * 1100, 90,
+                                            reports=2, meanwhile=free)
         print("bank page:", json.dumps(bank, indent=1))
         if bank.get("done") is not True:
             sys.exit("the bank page failed: " + str(bank.get("failed")))
@@ -25,14 +36,14 @@ def main():
             sys.exit("the login was not signed: " + json.dumps(bank))
         if bank.get("caReader1") != args.reader or bank.get("unknown member") != "unknown-name":
             sys.exit("unexpected answers: " + json.dumps(bank))
-        if bank.get("long value") != 2500 or bank.get("too large") != "too-large":
-            sys.exit("sizes not handled: " + json.dumps({k: bank.get(k) for k in ("long value", "too large")}))
-        if args.show:
-            return
-        other = rig.open(rig.url(OTHER, "card.html"), 60)
+        sizes = {k: bank.get(k) for k in ("long value", "escaped value", "too large")}
+        if sizes != {"long value": 1250, "escaped value": 2500, "too large": "too-large"}:
+            sys.exit("sizes not handled: " + json.dumps(sizes))
         print("other page:", json.dumps(other))
         if "no card object" not in str(other.get("failed")):
             sys.exit("a page on another domain reached the card: " + json.dumps(other))
+        if not card_free:
+            sys.exit("the card stayed locked after the bank page was gone")
         rig.forget_host()
         missing = rig.open(rig.url(BANK, "card.html"), 60)
         print("without the host:", json.dumps(missing))

@@ -94,9 +94,11 @@ class Rig:
     def url(self, host, page):
         return f"https://{host}:{self.port}/{page}"
 
-    def open(self, url, timeout, headless=True):
-        """Opens the page in a fresh Chromium and waits for its report; a window on the desktop stays
-        until the person closes it."""
+    def open(self, url, timeout, headless=True, reports=1, meanwhile=None):
+        """Opens the page in a fresh Chromium and waits for its report (or as many reports as its pages
+        make, when it goes on to others); `meanwhile` then runs while the browser still lives. A window
+        on the desktop stays until the person closes it. Gives the first page's report, or a list of
+        them when more than one was asked for."""
         command = [self.args.chromium, "--no-first-run", "--disable-gpu", "--user-data-dir=" + self.profile,
                    "--load-extension=" + self.args.extension, "--disable-extensions-except=" + self.args.extension,
                    "--disable-features=DisableLoadExtensionCommandLineSwitch",
@@ -107,9 +109,12 @@ class Rig:
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")
         before = len(Site.reports)
-        browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        # The host inherits the browser's environment: a short grace after the last bank page.
+        environment = dict(os.environ, CORVANE_CARD_GRACE_SECONDS="2")
+        browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment)
         with Site.arrived:
-            Site.arrived.wait_for(lambda: len(Site.reports) > before, timeout)
+            Site.arrived.wait_for(lambda: len(Site.reports) >= before + reports, timeout)
+        outcome = meanwhile() if meanwhile is not None and len(Site.reports) >= before + reports else None
         if headless:
             browser.terminate()
         try:
@@ -117,10 +122,13 @@ class Rig:
         except subprocess.TimeoutExpired:
             browser.kill()
             _, errors = browser.communicate()
-        if len(Site.reports) == before:
+        if len(Site.reports) < before + reports:
             sys.exit(f"no report from {url} within {timeout} s; the browser said:\n"
                      f"{errors.decode(errors='replace')[-3000:]}")
-        return {entry["step"]: entry["value"] for entry in Site.reports[before]["log"]}
+        logs = [{entry["step"]: entry["value"] for entry in report["log"]} for report in Site.reports[before:before + reports]]
+        if meanwhile is not None:
+            return logs, outcome
+        return logs[0] if reports == 1 else logs
 
 
 def arguments(description, extra=()):

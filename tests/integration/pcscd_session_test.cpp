@@ -11,9 +11,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/posix_shared_block.h"
 #include "tools/pcscwait/pcsc_wait.h"
+#include "tests/support/native_host_process.h"
 #include "tests/support/peer_process.h"
 
 namespace corvane::testing {
@@ -202,6 +204,34 @@ TEST_F(PcscdSession, AVerifiedCardIsResetWhenLetGo) {
     other.Ask("mth ChangePIN");
     EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card still held the first host's PIN";
   }
+}
+
+// The native host serves a browser for its whole life. While a dialog is open, another page's request
+// is answered at once ("busy"); when the browser goes away with the dialog open, the host ends the
+// dialog, resets the card that took the PIN, forgets the PIN and ends.
+TEST_F(PcscdSession, TheNativeHostNeverHangsAPageAndEndsWithTheBrowser) {
+  InsertCard(kCard);
+  NativeHostProcess host(NMHOST_PATH);
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  for (const auto& [op, name, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"mth", "ConnectReader", ""}, {"mth", "ListReaders", ""}, {"set", "baReaderName", "\"" + kReader0 + "\""},
+           {"mth", "ConnectCard", ""}, {"set", "bPq", "16"}, {"set", "baBuf", "\"1234\""}, {"mth", "VerifyPIN", ""},
+           {"set", "ConfirmName", "\"x\""}}) {
+    const std::string answer = host.Ask(kPage, op, name, value);
+    ASSERT_NE(answer.find("\"ok\":true"), std::string::npos) << name << ": " << answer;
+  }
+  ASSERT_TRUE(host.Send("{\"id\":100,\"page\":\"" + kPage + "\",\"op\":\"mth\",\"name\":\"GenConfirmData\"}"));
+  ASSERT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()), 0)
+      << "the confirmation did not show";
+  const auto busy = host.Ask("https://ebank.corvane.example/other", "get", "versionID");
+  EXPECT_NE(busy.find("\"error\":\"busy\""), std::string::npos) << busy;
+  EXPECT_EQ(host.CloseAndWait(10), 0) << "the host outlived its browser";
+
+  PeerProcess other = Host();
+  ConnectPage(other, kReader0);
+  other.Ask("set Pin 567890");
+  other.Ask("mth ChangePIN");
+  EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card was left with the PIN verified";
 }
 
 TEST_F(PcscdSession, ReaderAttributesComeThroughPcscLite) {

@@ -1,14 +1,22 @@
 // The native messaging host: the browser starts it for the bank's extension and speaks to it over
-// standard input and output. Only frames go to standard output; everything else goes to standard error.
+// standard input and output, for as long as the browser lives. Only frames go to standard output;
+// everything else goes to standard error.
+#include <dlfcn.h>
 #include <ext/stdio_filebuf.h>
 #include <string.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "activex/identity.h"
 #include "build_settings.h"
@@ -38,6 +46,86 @@ bool CallerAllowed(int argc, char** argv) {
   return argc < 3 || argv[2] == std::string_view(settings::kExtensionGeckoId);
 }
 
+// What the module offers a host that serves a whole browser; absent entries do nothing.
+struct ModuleControls {
+  explicit ModuleControls(const std::filesystem::path& path) {
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (module == nullptr) return;
+    showing = reinterpret_cast<int (*)()>(dlsym(module, "CorvaneDialogShowing"));
+    cancel = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneCancelDialogs"));
+  }
+  bool DialogShowing() const { return showing != nullptr && showing() != 0; }
+  void CancelDialogs() const {
+    if (cancel != nullptr) cancel();
+  }
+  int (*showing)() = nullptr;
+  void (*cancel)() = nullptr;
+};
+
+// Frames out, from either thread, one whole frame at a time.
+class Output {
+ public:
+  explicit Output(std::ostream& out) : out_(out) {}
+  bool Write(const std::string& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return native::WriteFrame(out_, text);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::ostream& out_;
+};
+
+// Messages read on the reading thread, waiting for the thread that calls the module.
+struct Inbox {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> messages;
+  bool busy = false;   // the module is answering a message
+  bool ended = false;  // the browser closed our input
+  bool broken = false;
+};
+
+void Wipe(std::string& text) { explicit_bzero(text.data(), text.size()); }
+
+// How long the card stays connected after the last bank page went away: a navigation from one bank
+// page to the next must keep it. CORVANE_CARD_GRACE_SECONDS may shorten it (tests).
+std::chrono::seconds Grace() {
+  const char* chosen = std::getenv("CORVANE_CARD_GRACE_SECONDS");
+  const int seconds = chosen != nullptr ? std::atoi(chosen) : 0;
+  return std::chrono::seconds(seconds > 0 ? seconds : 30);
+}
+
+// Reads every frame as it comes, also while the module shows a dialog: a request then is answered at
+// once with "busy", and the end of the input ends the dialog, so the host never outlives the browser.
+void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module) {
+  std::string message;
+  for (;;) {
+    const native::Frame frame = native::ReadFrame(std::cin, message);
+    if (frame == native::Frame::kTooLarge) {
+      output.Write(native::PageBridge::Refusal("too-large", "a message may hold at most 64 KiB"));
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(inbox.mutex);
+    if (frame == native::Frame::kEnd || frame == native::Frame::kBroken) {
+      inbox.ended = true;
+      inbox.broken = frame == native::Frame::kBroken;
+      if (inbox.busy) module.CancelDialogs();
+      inbox.changed.notify_all();
+      return;
+    }
+    if (inbox.busy && module.DialogShowing()) {
+      lock.unlock();
+      output.Write(native::PageBridge::Busy(message));
+      Wipe(message);
+      continue;
+    }
+    inbox.messages.push_back(std::move(message));
+    message.clear();
+    inbox.changed.notify_all();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,36 +144,59 @@ int main(int argc, char** argv) {
   }
   __gnu_cxx::stdio_filebuf<char> frameBuffer(frameDescriptor, std::ios::out);
   std::ostream frames(&frameBuffer);
-  // Unbuffered input: a message's bytes (a PIN among them) are read straight into the one buffer
-  // that is wiped after each message, and linger in no stream buffer.
+  // Unbuffered input: a message's bytes (a PIN among them) are read straight into a buffer that is
+  // wiped after the message, and linger in no stream buffer.
   std::cin.rdbuf()->pubsetbuf(nullptr, 0);
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
+
   com::IClassFactory* factory = nullptr;
   std::string error;
-  if (!com::Succeeded(LoadClassObject(ModuleBesideUs().string(), identity::kClassId, &factory, &error)))
+  const std::filesystem::path modulePath = ModuleBesideUs();
+  if (!com::Succeeded(LoadClassObject(modulePath.string(), identity::kClassId, &factory, &error)))
     std::cerr << "corvane-nmhost: " << error << "\n";
+  const ModuleControls module(modulePath);
   native::PageBridge bridge([factory](const std::string& page) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
   });
-  if (!native::WriteFrame(frames, native::PageBridge::Greeting())) return 1;
-  std::string message;
+  Output output(frames);
+  if (!output.Write(native::PageBridge::Greeting())) return 1;
+
+  Inbox inbox;
+  std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module));
+  const std::chrono::seconds grace = Grace();
   for (;;) {
-    explicit_bzero(message.data(), message.size());
-    std::string answer;
-    switch (native::ReadFrame(std::cin, message)) {
-      case native::Frame::kEnd:
-        return 0;
-      case native::Frame::kBroken:
-        std::cerr << "corvane-nmhost: the input ended inside a message\n";
-        return 1;
-      case native::Frame::kTooLarge:
-        answer = native::PageBridge::Refusal("too-large", "a message may hold at most 64 KiB");
-        break;
-      case native::Frame::kMessage:
-        answer = bridge.Answer(message);
-        break;
+    std::unique_lock<std::mutex> lock(inbox.mutex);
+    const auto ready = [&inbox] { return !inbox.messages.empty() || inbox.ended; };
+    if (!bridge.PagesOpen() && bridge.HoldsControls()) {
+      // No bank page is left: after the grace, the card and the context go, for other programs.
+      if (!inbox.changed.wait_for(lock, grace, ready)) {
+        lock.unlock();
+        bridge.LetGoOfCard();
+        continue;
+      }
+    } else {
+      inbox.changed.wait(lock, ready);
     }
-    if (!native::WriteFrame(frames, answer)) return 1;
+    if (inbox.messages.empty()) break;
+    std::string message = std::move(inbox.messages.front());
+    inbox.messages.pop_front();
+    inbox.busy = true;
+    lock.unlock();
+    const std::string answer = bridge.Answer(message);
+    Wipe(message);
+    lock.lock();
+    inbox.busy = false;
+    const bool ended = inbox.ended;
+    lock.unlock();
+    if (!ended && !output.Write(answer)) break;
   }
+  // The browser has gone: the card is let go of (reset when it took our PIN) and the kept PIN
+  // forgotten, before the process ends.
+  bridge.LetGoOfCard();
+  if (factory != nullptr) factory->Release();
+  if (inbox.ended) reader.join();
+  else reader.detach();  // our output failed while the input is still open
+  if (inbox.broken) std::cerr << "corvane-nmhost: the input ended inside a message\n";
+  return inbox.broken ? 1 : 0;
 }

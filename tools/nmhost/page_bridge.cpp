@@ -102,20 +102,55 @@ com::IDispatch* PageBridge::ControlFor(const std::string& page) {
   return control;
 }
 
+namespace {
+
+// A written value may be a PIN: its parsed copy is wiped before it is freed.
+void WipeValue(json& request) {
+  if (!request.is_object() || !request.contains("value") || !request["value"].is_string()) return;
+  std::string& value = request["value"].get_ref<std::string&>();
+  explicit_bzero(value.data(), value.size());
+}
+
+}  // namespace
+
 std::string PageBridge::Answer(const std::string& message) {
   json request = json::parse(message, nullptr, false);
   const std::string answer = AnswerRequest(request);
-  // A written value may be a PIN: its copy is wiped before it is freed.
-  if (request.is_object() && request.contains("value") && request["value"].is_string()) {
-    std::string& value = request["value"].get_ref<std::string&>();
-    explicit_bzero(value.data(), value.size());
-  }
+  WipeValue(request);
   return answer;
+}
+
+std::string PageBridge::Busy(const std::string& message) {
+  json request = json::parse(message, nullptr, false);
+  const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+  WipeValue(request);
+  return Failure(id, "busy", "the card is in use by a dialog on another page").dump();
+}
+
+void PageBridge::LetGoOfCard() {
+  if (!controls_.empty()) {
+    const std::u16string name = u"DisConnectReader";
+    const char16_t* names[] = {name.c_str()};
+    std::int32_t member = -1;
+    com::IDispatch* control = controls_.front().second;
+    com::Variant result;
+    if (com::Succeeded(control->GetIDsOfNames(names, 1, &member)))
+      control->Invoke(member, com::kInvokeMethod, com::DispParams{}, &result);
+  }
+  for (auto& [page, control] : controls_) control->Release();
+  controls_.clear();
 }
 
 std::string PageBridge::AnswerRequest(const json& request) {
   if (request.is_discarded() || !request.is_object()) return Refusal("bad-json", "the message is not a JSON object");
   const json id = request.contains("id") ? request["id"] : json(nullptr);
+  // The extension's own word: how many bank pages are open now.
+  if (request.contains("op") && request["op"] == "pages") {
+    if (!request.contains("count") || !request["count"].is_number_unsigned())
+      return Failure(id, "bad-request", "\"pages\" needs a \"count\"").dump();
+    openPages_ = request["count"].get<std::uint64_t>() > 0 ? 1 : 0;
+    return json{{"id", id}, {"ok", true}, {"value", nullptr}}.dump();
+  }
   try {
     if (!request.contains("page") || !request["page"].is_string() || !request.contains("op") || !request["op"].is_string() ||
         !request.contains("name") || !request["name"].is_string())

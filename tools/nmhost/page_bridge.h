@@ -28,6 +28,15 @@ class PageBridge {
   std::string Answer(const std::string& message);
   // The answer to a frame that could not be read as a message.
   static std::string Refusal(const std::string& code, const std::string& words);
+  // The answer to a message that came while a dialog of another page is on screen: the page may retry.
+  static std::string Busy(const std::string& message);
+  // Lets go of the card and the PC/SC context (a card that took our PIN is reset) and forgets the
+  // kept PIN, through the most recent page's control; then lets go of every control.
+  void LetGoOfCard();
+  // False once the extension said no bank page is open (and until it says one is again).
+  bool PagesOpen() const { return openPages_ != 0; }
+  // Whether any page has a control (and with it, perhaps, the card).
+  bool HoldsControls() const { return !controls_.empty(); }
   // What the host says first.
   static std::string Greeting();
 
@@ -37,6 +46,7 @@ class PageBridge {
 
   ControlMaker maker_;
   std::list<std::pair<std::string, com::IDispatch*>> controls_;  // most recently used first
+  int openPages_ = 1;  // a host driven without the extension's word serves as if a page were open
 };
 
 }  // namespace corvane::native

@@ -52,7 +52,29 @@ bool WaitForPresence(SCARDCONTEXT context, const std::string& reader, bool prese
   return false;
 }
 
-enum class Card { kPresent, kAbsent, kEither };
+// Free once no other connection holds it exclusively: an exclusive connection of our own then works.
+bool WaitForFree(SCARDCONTEXT context, const std::string& reader, Clock::time_point deadline) {
+  SCARD_READERSTATE state{};
+  state.szReader = reader.c_str();
+  state.dwCurrentState = SCARD_STATE_UNAWARE;
+  do {
+    const LONG rv = SCardGetStatusChange(context, MillisecondsLeft(deadline), &state, 1);
+    if (rv != SCARD_S_SUCCESS && rv != SCARD_E_TIMEOUT) return false;
+    if ((state.dwEventState & SCARD_STATE_PRESENT) != 0 && (state.dwEventState & SCARD_STATE_EXCLUSIVE) == 0) {
+      SCARDHANDLE card = 0;
+      DWORD protocol = 0;
+      if (SCardConnect(context, reader.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &card,
+                       &protocol) == SCARD_S_SUCCESS) {
+        SCardDisconnect(card, SCARD_LEAVE_CARD);
+        return true;
+      }
+    }
+    state.dwCurrentState = state.dwEventState & ~SCARD_STATE_CHANGED;
+  } while (MillisecondsLeft(deadline) > 0);
+  return false;
+}
+
+enum class Card { kPresent, kAbsent, kEither, kFree };
 
 ReaderWait Wait(const std::string& reader, Card card, int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -61,6 +83,8 @@ ReaderWait Wait(const std::string& reader, Card card, int timeoutMs) {
   ReaderWait outcome = ReaderWait::kReached;
   if (!WaitForListed(context, reader, deadline)) {
     outcome = ReaderWait::kNoReader;
+  } else if (card == Card::kFree) {
+    if (!WaitForFree(context, reader, deadline)) outcome = ReaderWait::kNoCard;
   } else if (card != Card::kEither && !WaitForPresence(context, reader, card == Card::kPresent, deadline)) {
     outcome = ReaderWait::kNoCard;
   }
@@ -75,5 +99,7 @@ ReaderWait WaitForReaderCard(const std::string& reader, bool present, int timeou
 }
 
 ReaderWait WaitForReader(const std::string& reader, int timeoutMs) { return Wait(reader, Card::kEither, timeoutMs); }
+
+ReaderWait WaitForFreeCard(const std::string& reader, int timeoutMs) { return Wait(reader, Card::kFree, timeoutMs); }
 
 }  // namespace corvane

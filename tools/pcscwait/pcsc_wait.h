@@ -18,6 +18,10 @@ ReaderWait WaitForReaderCard(const std::string& reader, bool present, int timeou
 // Waits up to timeoutMs for the reader alone, card or no card.
 ReaderWait WaitForReader(const std::string& reader, int timeoutMs);
 
+// Waits up to timeoutMs for the card in the reader to be free for an exclusive connection (no other
+// program holds it), and makes one and lets go of it again.
+ReaderWait WaitForFreeCard(const std::string& reader, int timeoutMs);
+
 // The same, as a yes or no, for tests.
 inline bool WaitForCard(const std::string& reader, bool present, int timeoutMs = 10000) {
   return WaitForReaderCard(reader, present, timeoutMs) == ReaderWait::kReached;

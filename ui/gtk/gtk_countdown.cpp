@@ -139,13 +139,13 @@ int RunCountdownWindow(CountdownWindow& window) {
   gtk_widget_input_shape_combine_region(top, noInput);
   cairo_region_destroy(noInput);
 
-  const bool shown = window.EndCode() || RunDialogLoop(ui->loop);
+  const bool shown = window.EndCode() || RunDialogLoop(ui->loop) == LoopEnd::kEnded;
   window.OnChange(nullptr);
   ui->alive = false;
   gtk_widget_destroy(top);
   g_main_loop_unref(ui->loop);
   while (gtk_events_pending()) gtk_main_iteration();
-  // A display lost meanwhile ends the countdown as one that could not be shown.
+  // A display lost meanwhile, or the process ending, ends the countdown as one that could not be shown.
   const auto end = window.EndCode();
   return shown && end ? *end : DialogService::kNotShown;
 }

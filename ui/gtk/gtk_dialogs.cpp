@@ -31,6 +31,8 @@ class GtkDialogs : public DialogService {
     }
   }
 
+  void CancelAll() override { CancelDialogs(); }
+
   void ShowMessage(const std::string& caption, const std::string& text) override {
     if (!StartDisplay()) return;
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",

@@ -15,6 +15,7 @@ namespace {
 
 bool started = false;
 bool lost = false;
+bool cancelled = false;
 std::vector<GMainLoop*> running;
 
 // GDK's own handler ends the process (_exit(1)) when the X connection breaks: ours returns, and the
@@ -61,12 +62,24 @@ bool StartDisplay() {
   return true;
 }
 
-bool RunDialogLoop(GMainLoop* loop) {
-  if (lost) return false;
-  running.push_back(loop);
-  g_main_loop_run(loop);
-  running.erase(std::find(running.begin(), running.end(), loop));
-  return !lost;
+LoopEnd RunDialogLoop(GMainLoop* loop) {
+  if (!cancelled && !lost) {
+    running.push_back(loop);
+    g_main_loop_run(loop);
+    running.erase(std::find(running.begin(), running.end(), loop));
+  }
+  return cancelled ? LoopEnd::kCancelled : lost ? LoopEnd::kLost : LoopEnd::kEnded;
+}
+
+void CancelDialogs() {
+  // Handed to the GTK thread: only it touches the loops.
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        cancelled = true;
+        for (GMainLoop* loop : running) g_main_loop_quit(loop);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 }  // namespace corvane::gtk

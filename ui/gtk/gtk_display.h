@@ -9,7 +9,15 @@ namespace corvane::gtk {
 // display never ends the process: every dialog loop running then ends, and its dialog ends as not
 // shown.
 bool StartDisplay();
-// Runs a dialog's loop; false when it ended because the display was lost.
-bool RunDialogLoop(GMainLoop* loop);
+enum class LoopEnd {
+  kEnded,      // the dialog ended itself
+  kLost,       // the display went away
+  kCancelled,  // the process is ending (CancelDialogs)
+};
+
+// Runs a dialog's loop.
+LoopEnd RunDialogLoop(GMainLoop* loop);
+// From any thread: the loops now running end, and every later one ends at once.
+void CancelDialogs();
 
 }  // namespace corvane::gtk

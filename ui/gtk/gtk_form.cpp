@@ -24,8 +24,11 @@ class FormWindow {
     gtk_window_present(GTK_WINDOW(window_));
     if (!controller_.form.ended) {
       loop_ = g_main_loop_new(nullptr, FALSE);
-      // A display lost meanwhile ends the dialog as one that could not be shown.
-      if (!RunDialogLoop(loop_) && !controller_.form.ended) controller_.form.ended = DialogService::kNotShown;
+      // A display lost meanwhile ends the dialog as one that could not be shown; a process ending, as
+      // cancelled.
+      const LoopEnd end = RunDialogLoop(loop_);
+      if (!controller_.form.ended && end != LoopEnd::kEnded)
+        controller_.form.ended = end == LoopEnd::kCancelled ? kCancelId : DialogService::kNotShown;
       g_main_loop_unref(loop_);
       loop_ = nullptr;
     }
