@@ -39,39 +39,37 @@ bool WaitForListed(SCARDCONTEXT context, const std::string& reader, Clock::time_
   return true;
 }
 
-bool WaitForPresence(SCARDCONTEXT context, const std::string& reader, bool present, Clock::time_point deadline) {
+// Follows the reader's state through pcscd's status changes until `reached` says so.
+template <typename Reached>
+bool WaitForState(SCARDCONTEXT context, const std::string& reader, Clock::time_point deadline, Reached reached) {
   SCARD_READERSTATE state{};
   state.szReader = reader.c_str();
   state.dwCurrentState = SCARD_STATE_UNAWARE;
   do {
     const LONG rv = SCardGetStatusChange(context, MillisecondsLeft(deadline), &state, 1);
     if (rv != SCARD_S_SUCCESS && rv != SCARD_E_TIMEOUT) return false;
-    if (((state.dwEventState & SCARD_STATE_PRESENT) != 0) == present) return true;
+    if (reached(state.dwEventState)) return true;
     state.dwCurrentState = state.dwEventState & ~SCARD_STATE_CHANGED;
   } while (MillisecondsLeft(deadline) > 0);
   return false;
 }
 
+bool WaitForPresence(SCARDCONTEXT context, const std::string& reader, bool present, Clock::time_point deadline) {
+  return WaitForState(context, reader, deadline, [present](DWORD event) { return ((event & SCARD_STATE_PRESENT) != 0) == present; });
+}
+
 // Free once no other connection holds it exclusively: an exclusive connection of our own then works.
 bool WaitForFree(SCARDCONTEXT context, const std::string& reader, Clock::time_point deadline) {
-  SCARD_READERSTATE state{};
-  state.szReader = reader.c_str();
-  state.dwCurrentState = SCARD_STATE_UNAWARE;
-  do {
-    const LONG rv = SCardGetStatusChange(context, MillisecondsLeft(deadline), &state, 1);
-    if (rv != SCARD_S_SUCCESS && rv != SCARD_E_TIMEOUT) return false;
-    if ((state.dwEventState & SCARD_STATE_PRESENT) != 0 && (state.dwEventState & SCARD_STATE_EXCLUSIVE) == 0) {
-      SCARDHANDLE card = 0;
-      DWORD protocol = 0;
-      if (SCardConnect(context, reader.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &card,
-                       &protocol) == SCARD_S_SUCCESS) {
-        SCardDisconnect(card, SCARD_LEAVE_CARD);
-        return true;
-      }
-    }
-    state.dwCurrentState = state.dwEventState & ~SCARD_STATE_CHANGED;
-  } while (MillisecondsLeft(deadline) > 0);
-  return false;
+  return WaitForState(context, reader, deadline, [context, &reader](DWORD event) {
+    if ((event & SCARD_STATE_PRESENT) == 0 || (event & SCARD_STATE_EXCLUSIVE) != 0) return false;
+    SCARDHANDLE card = 0;
+    DWORD protocol = 0;
+    if (SCardConnect(context, reader.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &card, &protocol) !=
+        SCARD_S_SUCCESS)
+      return false;
+    SCardDisconnect(card, SCARD_LEAVE_CARD);
+    return true;
+  });
 }
 
 enum class Card { kPresent, kAbsent, kEither, kFree };
