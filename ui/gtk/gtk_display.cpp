@@ -10,6 +10,11 @@
 
 #include "ui/gtk/gtk_style.h"
 
+// The display's request buffer; last, for its min and max macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace corvane::gtk {
 namespace {
 
@@ -24,6 +29,16 @@ int OnIoError(Display*) { return 0; }
 
 void OnIoErrorExit(Display* display, void*) {
   lost = true;
+  // Xlib keeps queueing requests on a dead connection and never empties its buffer: once full, the
+  // next request is a null pointer that the drawing libraries write through. The windows stop
+  // drawing (no X request is needed for that), and the buffer is emptied for what closing them asks.
+  display->bufptr = display->buffer;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(item->data));
+    if (window != nullptr) gdk_window_freeze_updates(window);
+  }
+  g_list_free(windows);
   // The dead connection's descriptor would wake GDK's event source for ever: it becomes a pipe that
   // never speaks (its writing end stays open, unused).
   int quiet[2];
