@@ -9,20 +9,22 @@ namespace corvane {
 
 inline constexpr std::size_t kSharedBlockSize = 1684;
 
-// Where the block lives. Map gives the block's 1684 bytes, zero-filled when it came into being, or
-// nullptr when it can be neither opened nor created (reads then see zeros, writes are lost).
 struct BlockSlot {
   std::size_t offset;
   std::size_t size;
 };
 
+// Where the block lives: 1684 bytes, zero-filled when it came into being. Each call reads or writes
+// one slot whole, so other processes never see half of a value. When the block can be neither opened
+// nor created, or another process keeps the slot longer than a moment, the access fails: reads then
+// see zeros and writes are lost, and the process goes on with its own state.
 class SharedBlockStorage {
  public:
   virtual ~SharedBlockStorage() = default;
-  virtual std::uint8_t* Map() = 0;
-  // Held across one slot's read or write, so other processes never see half of a value.
-  virtual void Lock(BlockSlot, bool /*write*/) {}
-  virtual void Unlock(BlockSlot) {}
+  // Copies the slot's `where.size` bytes into `into`.
+  virtual bool Read(BlockSlot where, std::uint8_t* into) = 0;
+  // Puts `count` bytes (at most the slot's size) at the start of the slot; the rest stays as it was.
+  virtual bool Write(BlockSlot where, const std::uint8_t* bytes, std::size_t count) = 0;
 };
 
 // The layout every process of the system agrees on.

@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
+#include <sys/mman.h>  // shm_open
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +14,19 @@ namespace corvane {
 namespace {
 
 constexpr int kAttempts = 5;
+// Another process holds a lock only while it copies a few bytes: 20 tries 5 ms apart are plenty, and
+// a process that keeps it longer (stopped, or not ours to trust) costs this one 0.1 s, not its life.
+constexpr int kLockTries = 20;
+constexpr useconds_t kLockPauseUs = 5000;
+
+template <typename TryOnce>
+bool TryForAMoment(TryOnce tryOnce) {
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    if (attempt > 0) usleep(kLockPauseUs);
+    if (tryOnce()) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -22,20 +35,19 @@ PosixSharedBlock::PosixSharedBlock(std::string name) : name_(std::move(name)) {}
 std::string PosixSharedBlock::PerUserName() { return "/FileMap" + std::to_string(geteuid()); }
 
 PosixSharedBlock::~PosixSharedBlock() {
-  if (view_ != nullptr) munmap(view_, kSharedBlockSize);
   if (fd_ < 0) return;
   // The last one out takes the block, and the kept PIN in it, away.
   if (flock(fd_, LOCK_EX | LOCK_NB) == 0 && StillNamed()) shm_unlink(name_.c_str());
   close(fd_);
 }
 
-std::uint8_t* PosixSharedBlock::Map() {
-  for (int attempt = 0; view_ == nullptr && !refused_ && attempt < kAttempts; ++attempt) {
+bool PosixSharedBlock::Available() {
+  for (int attempt = 0; fd_ < 0 && !refused_ && attempt < kAttempts; ++attempt) {
     const Outcome outcome = Open();
     if (outcome == Outcome::kRefused) refused_ = true;
     if (outcome != Outcome::kRetry) break;
   }
-  return view_;
+  return fd_ >= 0;
 }
 
 // Does our descriptor still belong to the object under our name? A departing process may have
@@ -70,39 +82,55 @@ PosixSharedBlock::Outcome PosixSharedBlock::Open() {
   // Nobody holds the block: whatever is in it was left by processes that have ended.
   const bool alone = flock(fd_, LOCK_EX | LOCK_NB) == 0;
   if (alone && ftruncate(fd_, 0) != 0) return Fail(Outcome::kUnavailable);
-  if (flock(fd_, LOCK_SH) != 0 || !StillNamed()) return Fail(Outcome::kRetry);
+  const bool shared = TryForAMoment([this] { return flock(fd_, LOCK_SH | LOCK_NB) == 0; });
+  if (!shared) return Fail(Outcome::kUnavailable);  // held whole by another process: not now
+  if (!StillNamed()) return Fail(Outcome::kRetry);
   if (fstat(fd_, &info) != 0) return Fail(Outcome::kUnavailable);
   // Empty while its first process sets it up; any size but the block's is not a block of ours.
   if (info.st_size != 0 && info.st_size != static_cast<off_t>(kSharedBlockSize)) return Fail(Outcome::kRefused);
   if (info.st_size == 0 && ftruncate(fd_, kSharedBlockSize) != 0) return Fail(Outcome::kUnavailable);
-
-  void* view = mmap(nullptr, kSharedBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (view == MAP_FAILED) return Fail(Outcome::kUnavailable);
-  view_ = static_cast<std::uint8_t*>(view);
-  return Outcome::kMapped;
+  return Outcome::kOpen;
 }
 
 // Byte-range locks of the open file description: apart from the whole-object flock above, and held
 // by this process only while it reads or writes one slot.
-void PosixSharedBlock::Lock(BlockSlot where, bool write) {
-  if (fd_ < 0) return;
+bool PosixSharedBlock::LockSlot(BlockSlot where, bool write) {
   struct flock range {};
   range.l_type = write ? F_WRLCK : F_RDLCK;
   range.l_whence = SEEK_SET;
   range.l_start = static_cast<off_t>(where.offset);
   range.l_len = static_cast<off_t>(where.size);
-  while (fcntl(fd_, F_OFD_SETLKW, &range) != 0 && errno == EINTR) {
-  }
+  return TryForAMoment([&] { return fcntl(fd_, F_OFD_SETLK, &range) == 0; });
 }
 
-void PosixSharedBlock::Unlock(BlockSlot where) {
-  if (fd_ < 0) return;
+void PosixSharedBlock::UnlockSlot(BlockSlot where) {
   struct flock range {};
   range.l_type = F_UNLCK;
   range.l_whence = SEEK_SET;
   range.l_start = static_cast<off_t>(where.offset);
   range.l_len = static_cast<off_t>(where.size);
   fcntl(fd_, F_OFD_SETLK, &range);
+}
+
+// A process that shrank the object has broken it: a write would grow it back with holes.
+bool PosixSharedBlock::WholeBlock() const {
+  struct stat info {};
+  return fstat(fd_, &info) == 0 && info.st_size == static_cast<off_t>(kSharedBlockSize);
+}
+
+bool PosixSharedBlock::Read(BlockSlot where, std::uint8_t* into) {
+  if (!Available() || !LockSlot(where, false)) return false;
+  const auto got = pread(fd_, into, where.size, static_cast<off_t>(where.offset));
+  UnlockSlot(where);
+  return got == static_cast<ssize_t>(where.size);
+}
+
+bool PosixSharedBlock::Write(BlockSlot where, const std::uint8_t* bytes, std::size_t count) {
+  if (count > where.size || !Available() || !LockSlot(where, true)) return false;
+  const bool written =
+      WholeBlock() && pwrite(fd_, bytes, count, static_cast<off_t>(where.offset)) == static_cast<ssize_t>(count);
+  UnlockSlot(where);
+  return written;
 }
 
 }  // namespace corvane

@@ -316,7 +316,7 @@ TEST_F(SiteCheck, ConnectCardWithoutAnAddressOrWithAnOverlongOneIsRefused) {
 }
 
 TEST_F(CommandEntry, AnAnswerIsTextEvenWhenTheOperationThrows) {
-  storage.throwOnMap = true;  // every block access now fails as an allocation would
+  storage.throwOnAccess = true;  // every block access now fails as an allocation would
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"set", "tokenKey", "5"}, {"mth", "DisConnectCard"}, {"set", "OptionData1", "x"}}) {
     std::vector<const char*> argv;

@@ -137,7 +137,7 @@ TEST_F(SharedBlockAcrossProcesses, ComesOutReadWriteForItsOwnerWithoutTouchingTh
   const auto previous = static_cast<mode_t>(syscall(SYS_umask, 0277));  // even the owner's write bit masked
   const int before = umaskCalls;
   PosixSharedBlock storage(name);
-  const bool mapped = storage.Map() != nullptr;
+  const bool mapped = storage.Available();
   syscall(SYS_umask, previous);
   EXPECT_TRUE(mapped);
   EXPECT_EQ(umaskCalls, before);
@@ -173,9 +173,9 @@ TEST_F(SharedBlockAcrossProcesses, RefusesAnObjectSomeoneElseCouldRead) {
   ASSERT_EQ(fchmod(fd, 0644), 0);
   close(fd);
   PosixSharedBlock storage(name);
-  EXPECT_EQ(storage.Map(), nullptr);
+  EXPECT_FALSE(storage.Available());
   ASSERT_EQ(chmod(("/dev/shm" + name).c_str(), 0600), 0);
-  EXPECT_EQ(storage.Map(), nullptr) << "the refusal holds for the process's life; it is not looked at again";
+  EXPECT_FALSE(storage.Available()) << "the refusal holds for the process's life; it is not looked at again";
 }
 
 // Writers in several processes at once while this one reads: every read finds a whole value some
@@ -186,7 +186,7 @@ TEST_F(SharedBlockAcrossProcesses, WritersAtOnceNeverLeaveHalfAValue) {
   const auto folder = std::filesystem::temp_directory_path() / ("corvane-writers-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   PosixSharedBlock mine(name);
-  ASSERT_NE(mine.Map(), nullptr);
+  ASSERT_TRUE(mine.Available());
   std::vector<FILE*> writers;
   for (int i = 0; i < kWriters; ++i) {
     const auto script = folder / ("writer" + std::to_string(i));
@@ -238,8 +238,77 @@ TEST_F(SharedBlockAcrossProcesses, RefusesAnObjectOfAnotherSize) {
   EXPECT_EQ(std::count(bytes, bytes + 4096, 0), 4096) << "nothing was written into it";
   munmap(view, 4096);
   PosixSharedBlock storage(name);
-  EXPECT_EQ(storage.Map(), nullptr);
+  EXPECT_FALSE(storage.Available());
   close(fd);
+}
+
+// Another process of the user that holds part of the block and never lets go (stopped, or hostile)
+// costs an access, not the host: each access below must come back, and the process goes on.
+int OpenObject(const std::string& name) { return shm_open(name.c_str(), O_RDWR, 0); }
+
+std::string SlotBytes(int fd, BlockSlot where) {
+  std::string bytes(where.size, '\0');
+  if (pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(where.offset)) != static_cast<ssize_t>(bytes.size()))
+    return "<short>";
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+TEST_F(SharedBlockAcrossProcesses, ASlotHeldByAnotherProcessFailsTheAccessInsteadOfWaiting) {
+  PeerProcess peer = StartPeer();
+  peer.Ask("set tokenKey 111111");
+  const int fd = OpenObject(name);
+  ASSERT_GE(fd, 0);
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(slot::kTokenKey.offset);
+  range.l_len = static_cast<off_t>(slot::kTokenKey.size);
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &range), 0);
+
+  EXPECT_NE(peer.Ask("set tokenKey 222222"), "<no answer>");
+  PosixSharedBlock mine(name);
+  EXPECT_EQ(SharedBlock(mine).ReadText(slot::kTokenKey), "") << "the held slot reads as absent";
+  EXPECT_EQ(SharedBlock(mine).ReadText(slot::kSite), "") << "other slots are still there";
+  EXPECT_EQ(SlotBytes(fd, slot::kTokenKey), "111111") << "the write that could not take the slot is lost";
+
+  range.l_type = F_UNLCK;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &range), 0);
+  peer.Ask("set tokenKey 333333");
+  EXPECT_EQ(SharedBlock(mine).ReadText(slot::kTokenKey), "333333");
+  close(fd);
+  EXPECT_EQ(peer.Finish(), 0);
+}
+
+TEST_F(SharedBlockAcrossProcesses, AnObjectHeldWholeByAnotherProcessIsAbsentForTheMoment) {
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, kSharedBlockSize), 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  PeerProcess peer = StartPeer();
+  EXPECT_NE(peer.Ask("set tokenKey 123456"), "<no answer>");
+  EXPECT_EQ(SlotBytes(fd, slot::kTokenKey), "");
+
+  ASSERT_EQ(flock(fd, LOCK_UN), 0);
+  peer.Ask("set tokenKey 654321");
+  EXPECT_EQ(SlotBytes(fd, slot::kTokenKey), "654321") << "the block is used again once it is free";
+  close(fd);
+  EXPECT_EQ(peer.Finish(), 0);
+}
+
+TEST_F(SharedBlockAcrossProcesses, AnObjectShrunkUnderneathIsAFailedAccessNotAFault) {
+  PeerProcess peer = StartPeer();
+  peer.Ask("set tokenKey 111111");
+  const int fd = OpenObject(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 0), 0);
+
+  EXPECT_NE(peer.Ask("set tokenKey 222222"), "<no answer>");
+  EXPECT_NE(peer.Ask("set OptionData1 sealed"), "<no answer>");
+  struct stat info {};
+  ASSERT_EQ(fstat(fd, &info), 0);
+  EXPECT_EQ(info.st_size, 0) << "not grown back with holes";
+  close(fd);
+  EXPECT_EQ(peer.Finish(), 0) << "no SIGBUS";
 }
 
 }  // namespace

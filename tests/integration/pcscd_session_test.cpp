@@ -365,7 +365,7 @@ class HostProcesses : public PcscdSession {
   void SetUp() override {
     PcscdSession::SetUp();
     InsertCard(kCard);
-    keeper_.Map();
+    keeper_.Available();
     PeerProcess first = Host();
     first.Ask("set tokenKey 123456");
     first.Ask("set curAccntIndex 2");

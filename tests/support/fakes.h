@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -16,9 +17,15 @@ namespace corvane::testing {
 
 class FakeBlockStorage : public SharedBlockStorage {
  public:
-  std::uint8_t* Map() override {
-    if (throwOnMap) throw std::bad_alloc();
-    return available ? bytes.data() : nullptr;
+  bool Read(BlockSlot where, std::uint8_t* into) override {
+    if (!Usable(where, where.size)) return false;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(where.offset), where.size, into);
+    return true;
+  }
+  bool Write(BlockSlot where, const std::uint8_t* from, std::size_t count) override {
+    if (!Usable(where, count)) return false;
+    std::copy_n(from, count, bytes.begin() + static_cast<std::ptrdiff_t>(where.offset));
+    return true;
   }
   std::string Slot(BlockSlot where) const {
     return std::string(reinterpret_cast<const char*>(bytes.data() + where.offset), where.size);
@@ -26,7 +33,15 @@ class FakeBlockStorage : public SharedBlockStorage {
 
   std::array<std::uint8_t, kSharedBlockSize> bytes{};
   bool available = true;
-  bool throwOnMap = false;
+  bool throwOnAccess = false;
+
+ private:
+  // As strict as the real block: nothing outside the layout, never more than the slot.
+  bool Usable(BlockSlot where, std::size_t count) const {
+    if (throwOnAccess) throw std::bad_alloc();
+    if (where.offset + where.size > bytes.size() || count > where.size) throw std::logic_error("outside the slot");
+    return available;
+  }
 };
 
 class FakeHostProcess : public HostProcess {
