@@ -31,6 +31,7 @@ void Answer(std::string_view ansi, char* out, std::uint32_t* outLen) {
 std::int32_t ConnectCardFromPage(lib& core, const char* const* argv, std::int32_t argc) {
   const char* address = argc >= 3 ? argv[argc - 1] : nullptr;
   const bool allowed = address != nullptr && PageSiteAllowed(address);
+  NotePage(core, address != nullptr ? address : "", allowed);
   RecordSiteDecision(core, allowed);
   return allowed ? ConnectCard(core) : kSiteRefused;
 }
@@ -43,6 +44,7 @@ void CallMethod(lib& core, const char* const* argv, std::int32_t argc, char* out
   } else if (Method method = FindMethod(name)) {
     method(core, ret);
   }
+  if (name == "ConnectCard" || FindMethod(name) != nullptr) NoteMethod(core, name, ret);
   Answer(std::to_string(ret), out, outLen);
 }
 

@@ -152,6 +152,7 @@ com::HResult Ccorvanebank2::InvokeMember(std::int32_t memberId, std::uint16_t fl
     } else {
       FindMethod(member->name)(core_, ret);
     }
+    NoteMethod(core_, member->name, ret);
     if (result != nullptr) {
       result->Clear();
       result->type = com::VarType::kI4;
@@ -214,6 +215,7 @@ void Ccorvanebank2::TakePageAddress(const std::u16string& wide) {
   const std::optional<std::string> utf8 = ansi ? Utf16ToUtf8Exact(wide) : std::nullopt;
   addressRefused_ = !ansi || ansi->size() >= kPageAddressField;
   pageAddress_ = addressRefused_ || !utf8 ? std::string() : *utf8;
+  NotePage(core_, pageAddress_, PageAllowed());
 }
 
 com::HResult Ccorvanebank2::GetClientSite(com::IOleClientSite** out) {

@@ -1,12 +1,13 @@
 #include "activex/exports.h"
 
 #include "activex/class_factory.h"
+#include "build_settings.h"
 #include "activex/identity.h"
 #include "activex/registry/registration.h"
 
 namespace corvane {
 
-const VersionBlock kVersionBlock{"1, 0, 0, 2", "1, 0, 0, 2", "application/CorvaneV2-DorEZE-plugin", "CorvaneV2", "DorEZE",
+const VersionBlock kVersionBlock{settings::kVersionBlockText, settings::kVersionBlockText, "application/CorvaneV2-DorEZE-plugin", "CorvaneV2", "DorEZE",
                                  "CorvaneV2-DorEZE-plugin", "CorvaneV2", "CorvaneBank Module"};
 const char kMimeDescription[] = "application/CorvaneV2-DorEZE-plugin:CorvaneV2:DorEZE";
 

@@ -1,8 +1,10 @@
 #include "activex/method_table.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "card/account_lists.h"
+#include "core/lib.h"
 #include "card/pin_operations.h"
 #include "card/reader_connection.h"
 #include "card/trade_log.h"
@@ -68,6 +70,14 @@ const std::unordered_map<std::string_view, Method>& Methods() {
 Method FindMethod(std::string_view name) {
   const auto found = Methods().find(name);
   return found == Methods().end() ? nullptr : found->second;
+}
+
+void NoteMethod(lib& core, std::string_view name, std::int32_t ret) {
+  if (core.platform.log == nullptr) return;
+  char line[160];
+  std::snprintf(line, sizeof line, "%.*s returned %d (0x%08X), uiSW12 %d (%04X)", static_cast<int>(name.size()),
+                name.data(), ret, static_cast<unsigned>(ret), core.uiSW12, static_cast<unsigned>(core.uiSW12) & 0xFFFFu);
+  core.platform.log->Note(line);
 }
 
 std::vector<std::string_view> MethodNames() {

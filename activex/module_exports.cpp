@@ -1,14 +1,17 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "activex/com/guarded.h"
 #include "activex/command_entry.h"
 #include "activex/exports.h"
+#include "build_settings.h"
 #include "activex/module_life.h"
 #include "core/lib.h"
+#include "platform/file_event_log.h"
 #include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"
@@ -20,15 +23,17 @@ using namespace corvane;
 
 // The adapters outlive every call; the block adapter's destructor runs at process exit and removes
 // the block when this is the last process using it.
+// The log first: the others note into it.
+const std::unique_ptr<FileEventLog> moduleLog = FileEventLog::FromSettings("module");
 PosixSharedBlock blockStorage(PosixSharedBlock::PerUserName());
 LinuxHostProcess hostProcess;
 SteadyClock steadyClock;
 PcscLite pcscLite;
-GtkDialogLoader dialogs;
+GtkDialogLoader dialogs(moduleLog.get());
 ThreadTimers timers;
 
 // Created while the module loads; destroyed when it is unloaded (below).
-lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite, dialogs, timers});
+lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite, dialogs, timers, moduleLog.get()});
 
 // The module's own full path, as the registry names it.
 std::string ThisModulePath() {
@@ -39,12 +44,16 @@ std::string ThisModulePath() {
 // A module a host unloads (or whose process ends) lets go of its PC/SC context, and with it the
 // card: a host that loads it again makes new ones, and pcscd allows each machine only so many.
 // The shared block is left as it is: the next process of the browser takes the session from it.
-struct ReleaseAtUnload {
-  ~ReleaseAtUnload() {
+struct LoadAndUnload {
+  LoadAndUnload() {
+    if (moduleLog) moduleLog->Note(std::string("version ") + settings::kVersion + " loaded by " + hostProcess.ExecutablePath());
+  }
+  ~LoadAndUnload() {
     if (theLib->context != 0) theLib->platform.pcsc.ReleaseContext(theLib->context);
     delete theLib;
+    if (moduleLog) moduleLog->Note("unloaded");
   }
-} releaseAtUnload;
+} loadAndUnload;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/event_log.h"
 #include "core/pcsc.h"
 #include "core/pin_decoding.h"
 #include "core/platform.h"
@@ -23,6 +24,7 @@ struct Services {
   Pcsc& pcsc;
   DialogService& dialogs;
   TimerService& timers;
+  EventLog* log = nullptr;  // nothing is noted without one
 };
 
 // The one object that holds the whole state: every property a page sets or reads, the hidden

@@ -65,6 +65,13 @@ bool PageSiteAllowed(std::string_view address) {
   return first || second;
 }
 
+void NotePage(lib& core, std::string_view address, bool allowed) {
+  if (core.platform.log == nullptr) return;
+  const auto host = address.size() > kMaxPageAddress ? std::nullopt : HostOf(address);
+  core.platform.log->Note(std::string("page ") + (host ? std::string(*host) : std::string("(no https host)")) +
+                          (allowed ? " allowed" : " refused"));
+}
+
 void RecordSiteDecision(lib& core, bool allowed) {
   core.block.WriteFlag(slot::kSite, allowed);
   core.siteAllowed = allowed;

@@ -17,4 +17,7 @@ bool PageSiteAllowed(std::string_view address);
 
 void RecordSiteDecision(lib& core, bool allowed);
 
+// Notes the page's host (never its path or query, which may carry a customer's data) and the decision.
+void NotePage(lib& core, std::string_view address, bool allowed);
+
 }  // namespace corvane

@@ -63,21 +63,39 @@ DialogService* GtkDialogLoader::Adapter() {
   return adapter_;
 }
 
+void GtkDialogLoader::NoteEnd(std::string_view what, const std::string& caption, bool adapter, int end) {
+  if (log_ == nullptr) return;
+  std::string line = std::string(what) + " \"" + caption + "\" ";
+  if (!adapter)
+    line += "not shown: no dialogs' library (" + std::string(kAdapterFile) + ") beside the module";
+  else if (end == kNotShown)
+    line += "not shown: no display (DISPLAY or WAYLAND_DISPLAY) the dialogs could open";
+  else
+    line += "ended with " + std::to_string(end);
+  log_->Note(line);
+}
+
 int GtkDialogLoader::RunForm(FormController& controller) {
   const Shown shown(showing_);
   DialogService* adapter = Adapter();
-  return adapter != nullptr ? adapter->RunForm(controller) : kNotShown;
+  const int end = adapter != nullptr ? adapter->RunForm(controller) : kNotShown;
+  NoteEnd("dialog", controller.form.caption, adapter != nullptr, end);
+  return end;
 }
 
 int GtkDialogLoader::RunCountdown(CountdownWindow& window) {
   const Shown shown(showing_);
   DialogService* adapter = Adapter();
-  return adapter != nullptr ? adapter->RunCountdown(window) : kNotShown;
+  const int end = adapter != nullptr ? adapter->RunCountdown(window) : kNotShown;
+  NoteEnd("countdown", "", adapter != nullptr, end);
+  return end;
 }
 
 void GtkDialogLoader::ShowMessage(const std::string& caption, const std::string& text) {
   const Shown shown(showing_);
-  if (DialogService* adapter = Adapter()) adapter->ShowMessage(caption, text);
+  DialogService* adapter = Adapter();
+  if (adapter != nullptr) adapter->ShowMessage(caption, text);
+  NoteEnd("message", caption, adapter != nullptr, 0);
 }
 
 // Only an adapter already loaded has windows to end; none is loaded from another thread.

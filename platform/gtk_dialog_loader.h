@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/event_log.h"
 #include "ui/dialog_service.h"
 
 namespace corvane {
@@ -12,6 +13,8 @@ namespace corvane {
 // answers kNotShown.
 class GtkDialogLoader : public DialogService {
  public:
+  // Each dialog and how it ended is noted in the log, when there is one.
+  explicit GtkDialogLoader(EventLog* log = nullptr) : log_(log) {}
   int RunForm(FormController& controller) override;
   int RunCountdown(CountdownWindow& window) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
@@ -27,6 +30,8 @@ class GtkDialogLoader : public DialogService {
     std::atomic<int>& count_;
   };
   DialogService* Adapter();
+  void NoteEnd(std::string_view what, const std::string& caption, bool adapter, int end);
+  EventLog* log_;
   bool tried_ = false;
   std::atomic<DialogService*> adapter_{nullptr};
   std::atomic<int> showing_{0};

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <string>
 #include <tuple>
 
@@ -232,6 +233,43 @@ TEST_F(PcscdSession, TheNativeHostNeverHangsAPageAndEndsWithTheBrowser) {
   other.Ask("set Pin 567890");
   other.Ask("mth ChangePIN");
   EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card was left with the PIN verified";
+}
+
+// The log a person turns on for support notes the session (versions, the page, each method's result)
+// and never the PIN in any form: typed, as the block the card gets, as text in hexadecimal or as bytes.
+TEST_F(PcscdSession, TheSupportLogNotesTheSessionAndNeverThePin) {
+  std::string card = kCard;
+  card.replace(card.find("pin = 1234"), 10, "pin = 802957");
+  InsertCard(card);
+  const auto state = dir_ / "state";
+  setenv("CORVANE_LOG", "1", 1);
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  {
+    NativeHostProcess host(NMHOST_PATH);
+    unsetenv("CORVANE_LOG");
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+    for (const auto& [op, name, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"mth", "ConnectReader", ""}, {"mth", "ListReaders", ""}, {"set", "baReaderName", "\"" + kReader0 + "\""},
+             {"mth", "ConnectCard", ""}, {"set", "bPq", "16"}, {"set", "baBuf", "\"802957\""}, {"mth", "VerifyPIN", ""},
+             {"set", "FdChkCode", "\"20000003\""}, {"mth", "GenLoginData", ""}, {"set", "Pin", "\"802957\""},
+             {"mth", "ChangePIN", ""}}) {
+      const std::string answer = host.Ask(kPage, op, name, value);
+      ASSERT_NE(answer.find("\"ok\":true"), std::string::npos) << name << ": " << answer;
+    }
+    ASSERT_EQ(host.CloseAndWait(10), 0);
+  }
+  std::string log;
+  for (const char* file : {"corvane.log", "corvane.log.1"}) {
+    std::ifstream in(state / "corvane" / file, std::ios::binary);
+    log += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const char* noted : {"host: version", "module: version", "page ebank.corvane.example allowed",
+                            "VerifyPIN returned 0 (0x00000000), uiSW12 36864 (9000)", "GenLoginData returned 0",
+                            "ChangePIN returned 0", "the browser closed the input"})
+    EXPECT_NE(log.find(noted), std::string::npos) << noted << " in\n" << log;
+  for (const std::string& pin : std::vector<std::string>{"802957", "802957F", "383032393537", "3830323935", std::string("\x80\x29\x57", 3)})
+    EXPECT_EQ(log.find(pin), std::string::npos) << "the PIN in the log as " << pin;
 }
 
 TEST_F(PcscdSession, ReaderAttributesComeThroughPcscLite) {

@@ -20,6 +20,7 @@
 
 #include "activex/identity.h"
 #include "build_settings.h"
+#include "platform/file_event_log.h"
 #include "tools/activation/activation.h"
 #include "tools/nmhost/framing.h"
 #include "tools/nmhost/page_bridge.h"
@@ -98,7 +99,11 @@ std::chrono::seconds Grace() {
 
 // Reads every frame as it comes, also while the module shows a dialog: a request then is answered at
 // once with "busy", and the end of the input ends the dialog, so the host never outlives the browser.
-void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module) {
+void Note(EventLog* log, const std::string& line) {
+  if (log != nullptr) log->Note(line);
+}
+
+void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, EventLog* log) {
   std::string message;
   for (;;) {
     const native::Frame frame = native::ReadFrame(std::cin, message);
@@ -118,6 +123,7 @@ void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module) {
       lock.unlock();
       output.Write(native::PageBridge::Busy(message));
       Wipe(message);
+      Note(log, "a request came while a dialog is showing: answered busy");
       continue;
     }
     inbox.messages.push_back(std::move(message));
@@ -150,11 +156,14 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
 
+  const std::unique_ptr<FileEventLog> log = FileEventLog::FromSettings("host");
   com::IClassFactory* factory = nullptr;
   std::string error;
   const std::filesystem::path modulePath = ModuleBesideUs();
   if (!com::Succeeded(LoadClassObject(modulePath.string(), identity::kClassId, &factory, &error)))
     std::cerr << "corvane-nmhost: " << error << "\n";
+  Note(log.get(), "version " + std::string(settings::kVersion) + " started for " + (argc > 1 ? argv[argc > 2 ? 2 : 1] : "(no caller)") +
+                      "; module " + modulePath.string() + (factory != nullptr ? " loaded" : " not loaded: " + error));
   const ModuleControls module(modulePath);
   native::PageBridge bridge([factory](const std::string& page) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
@@ -163,7 +172,7 @@ int main(int argc, char** argv) {
   if (!output.Write(native::PageBridge::Greeting())) return 1;
 
   Inbox inbox;
-  std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module));
+  std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module), log.get());
   const std::chrono::seconds grace = Grace();
   for (;;) {
     std::unique_lock<std::mutex> lock(inbox.mutex);
@@ -173,6 +182,7 @@ int main(int argc, char** argv) {
       if (!inbox.changed.wait_for(lock, grace, ready)) {
         lock.unlock();
         bridge.LetGoOfCard();
+        Note(log.get(), "no bank page for " + std::to_string(grace.count()) + " s: the card and the context were let go of");
         continue;
       }
     } else {
@@ -198,5 +208,7 @@ int main(int argc, char** argv) {
   if (inbox.ended) reader.join();
   else reader.detach();  // our output failed while the input is still open
   if (inbox.broken) std::cerr << "corvane-nmhost: the input ended inside a message\n";
+  Note(log.get(), inbox.ended ? (inbox.broken ? "the input ended inside a message: ends" : "the browser closed the input: ends")
+                              : "the output failed: ends");
   return inbox.broken ? 1 : 0;
 }

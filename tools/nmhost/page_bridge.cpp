@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "build_settings.h"
 #include "core/site_check.h"
 #include "core/text_codec.h"
 #include "tools/host/pcsc_explain.h"
@@ -79,7 +80,7 @@ PageBridge::~PageBridge() {
 }
 
 std::string PageBridge::Greeting() {
-  return json{{"type", "hello"}, {"host", "com.corvane.bank"}, {"version", "1.0.0.2"}}.dump();
+  return json{{"type", "hello"}, {"host", "com.corvane.bank"}, {"version", settings::kVersion}}.dump();
 }
 
 std::string PageBridge::Refusal(const std::string& code, const std::string& words) {
