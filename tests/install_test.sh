@@ -10,11 +10,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$root/scripts/install" --destdir "$dest" >/dev/null
 if [ "$(id -u)" -eq 0 ]; then
   lib=/usr/lib/corvane share=/usr/share/corvane chromium=/etc/chromium/native-messaging-hosts firefox=/usr/lib/mozilla/native-messaging-hosts
+  bin=/usr/local/bin
 else
   lib=$HOME/.local/lib/corvane share=$HOME/.local/share/corvane
   chromium=${XDG_CONFIG_HOME:-$HOME/.config}/chromium/NativeMessagingHosts firefox=$HOME/.mozilla/native-messaging-hosts
+  bin=$HOME/.local/bin
 fi
-for file in "$lib/npcorvane.so" "$lib/libcorvane_gtk.so" "$lib/corvane-nmhost" "$share/extension/manifest.json" \
+for file in "$lib/npcorvane.so" "$lib/libcorvane_gtk.so" "$lib/corvane-nmhost" "$lib/corvane-doctor" "$share/extension/manifest.json" \
             "$share/extension/background.js" "$chromium/com.corvane.bank.json" "$firefox/com.corvane.bank.json"; do
   [ -e "$dest$file" ] || fail "$file is missing"
 done
@@ -30,12 +32,17 @@ PY
 # The installed host finds the installed module beside it and greets.
 greeting=$("$dest$lib/corvane-nmhost" </dev/null | tail -c +5)
 [[ "$greeting" == *'"type":"hello"'* ]] || fail "the installed host did not greet: $greeting"
+# The support report is on the PATH's folder and names the installed module's version.
+[ "$(readlink "$dest$bin/corvane-doctor")" = "$lib/corvane-doctor" ] || fail "no corvane-doctor in $bin"
+report=$("$dest$lib/corvane-doctor" --json || true)  # it ends 1 for the problems of a test machine
+python3 -c 'import json,sys; r=json.load(sys.stdin); m=[f for f in r["findings"] if f["subject"]=="module"][0]; assert not m["problem"], m' <<<"$report" \
+  || fail "the installed doctor did not find the module beside it"
 # A host started for another extension refuses.
 if "$dest$lib/corvane-nmhost" chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/ </dev/null >/dev/null 2>&1; then
   fail "the host served another extension"
 fi
 
 "$root/scripts/install" --destdir "$dest" --remove >/dev/null
-left=$(find "$dest" -type f)
+left=$(find "$dest" -type f -o -type l)
 [ -z "$left" ] || fail "left after --remove: $left"
 echo ok

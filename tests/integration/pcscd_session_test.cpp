@@ -17,80 +17,13 @@
 #include "platform/posix_shared_block.h"
 #include "tools/pcscwait/pcsc_wait.h"
 #include "tests/support/native_host_process.h"
+#include "tests/support/pcscd_fixture.h"
 #include "tests/support/peer_process.h"
 
 namespace corvane::testing {
 namespace {
 
-const std::string kReader0 = "Virtual PCD 00 00";
-const std::string kReader1 = "Virtual PCD 00 01";
-const std::string kPage = "https://ebank.corvane.example/login";
 const std::string kRemovedCard = std::to_string(static_cast<std::int32_t>(0x80100069));
-
-const char kCard[] = R"(
-issue_no = 96100042
-account1 = 0040000123456789
-account2 = 0040000987654321
-account3 = spaces
-pin = 1234
-trade_log = 0102030405
-trade_log = A1B2
-)";
-
-class PcscdSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("corvane-pcscd-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    cards_.clear();
-    for (const auto& reader : {kReader0, kReader1}) WaitForCard(reader, false, 3000);
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string Profile(const std::string& name, const std::string& text) {
-    const auto path = dir_ / (name + ".profile");
-    std::ofstream(path) << text;
-    return path.string();
-  }
-
-  // Puts a simulated card into a virtual reader and waits until pcscd sees it.
-  PeerProcess& InsertCard(const std::string& profileText, int readerIndex = 0, bool pinPad = false) {
-    std::vector<std::string> argv = {SIMCARD_PATH, "--port", std::to_string(35963 + readerIndex)};
-    if (pinPad) argv.push_back("--pinpad");
-    argv.push_back(Profile("card" + std::to_string(readerIndex), profileText));
-    cards_.push_back(std::make_unique<PeerProcess>(argv));
-    const std::string& reader = readerIndex == 0 ? kReader0 : kReader1;
-    if (!WaitForCard(reader, true)) {
-      // The driver may still have been letting go of the previous card: insert once more.
-      cards_.back()->Ask("pull");
-      cards_.back()->Ask("insert");
-      EXPECT_TRUE(WaitForCard(reader, true)) << "pcscd did not see the card";
-    }
-    return *cards_.back();
-  }
-
-  PeerProcess Host(const std::string& program = NPHOST_PATH) { return PeerProcess({program, MODULE_PATH}); }
-
-  // Connects a host to the card in the reader, as a page does.
-  static void ConnectPage(PeerProcess& host, const std::string& reader) {
-    ASSERT_EQ(host.Ask("mth ConnectReader"), "0");
-    ASSERT_EQ(host.Ask("mth ListReaders"), "0");
-    host.Ask("set baReaderName " + reader);
-    ASSERT_EQ(host.Ask("mth ConnectCard " + kPage), "0");
-  }
-
-  static void VerifyPage(PeerProcess& host, const std::string& pin = "1234") {
-    host.Ask("set bPq 16");
-    host.Ask("set baBuf " + pin);
-    ASSERT_EQ(host.Ask("mth VerifyPIN"), "0");
-    ASSERT_EQ(host.Ask("get uiSW12"), "36864");
-  }
-
-  std::filesystem::path dir_;
-  std::vector<std::unique_ptr<PeerProcess>> cards_;
-};
 
 TEST_F(PcscdSession, ABankingSessionReadsAndVerifies) {
   InsertCard(kCard);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// What a reader offers beyond commands to the card (PC/SC v2 part 10): each feature's tag and the
+// control code that reaches it, as the reader answers the feature request.
+namespace feature {
+// SCARD_CTL_CODE(3400) of pcsc-lite.
+inline constexpr std::uint32_t kGetFeatureRequest = 0x42000000u + 3400u;
+inline constexpr std::uint8_t kVerifyPinStart = 0x01;
+inline constexpr std::uint8_t kVerifyPinFinish = 0x02;
+inline constexpr std::uint8_t kVerifyPinDirect = 0x06;
+inline constexpr std::uint8_t kModifyPinDirect = 0x07;
+inline constexpr std::uint8_t kIfdPinProperties = 0x0A;
+}  // namespace feature
+
+class ReaderFeatures {
+ public:
+  // The answer is a list of tag (1 byte), length (4) and control code (4 bytes, big-endian); anything
+  // else in it (a short or odd entry) ends the list there.
+  static ReaderFeatures Parse(const std::uint8_t* answer, std::size_t length);
+
+  std::optional<std::uint32_t> Code(std::uint8_t tag) const;
+  // Verifying on the reader's own keypad: directly, or in a start and a finish.
+  bool SecurePinEntry() const;
+  // The names of the features offered, for a person ("VERIFY_PIN_DIRECT", or the tag in hexadecimal).
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::uint8_t, std::uint32_t> codes_;
+};
+
+}  // namespace corvane
