@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/posix_shared_block.h"
 #include "tests/support/native_host_process.h"
@@ -35,6 +37,30 @@ TEST(Module, TheNativeHostKeepsItsFramesApartFromStrayOutput) {
   EXPECT_EQ(target(1), target(2)) << "descriptor 1 is standard error now";
   EXPECT_NE(host.Ask("https://ebank.corvane.example/", "get", "versionID").find("1,0,0,2"), std::string::npos);
   EXPECT_EQ(host.CloseAndWait(30), 0);
+}
+
+// The PIN passes through the host: it must leave no core dump, and no other process of the user may
+// read its memory. The kernel shows a process that is not dumpable by giving the files of its /proc
+// folder to root; as root the host runs as another user here, so that the owner tells.
+TEST(Module, TheNativeHostIsNotDumpable) {
+  std::vector<std::string> argv = {NMHOST_PATH};
+  if (geteuid() == 0) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  PeerProcess host(argv);
+  const std::string proc = "/proc/" + std::to_string(host.Pid());
+  const auto waitingForInput = [&proc] {
+    std::ifstream comm(proc + "/comm"), status(proc + "/status");
+    std::string name, line, state;
+    std::getline(comm, name);
+    while (std::getline(status, line))
+      if (line.rfind("State:", 0) == 0) state = line;
+    return name == "corvane-nmhost" && state.find("S (sleeping)") != std::string::npos;
+  };
+  for (int i = 0; i < 1000 && !waitingForInput(); ++i) usleep(10000);
+  ASSERT_TRUE(waitingForInput()) << "the host did not start";
+  struct stat info {};
+  ASSERT_EQ(stat((proc + "/environ").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u) << "dumpable: its /proc files belong to the host's own user";
+  EXPECT_EQ(host.Finish(), 0);
 }
 
 TEST(Module, HostProgramDrivesItThroughMainFun) {
