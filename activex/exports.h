@@ -26,6 +26,13 @@ struct VersionBlock {
   const char* fileDescription;
 };
 extern const VersionBlock kVersionBlock;
+// The block's "1, 0, 0, 2" as the other parts write their versions: "1.0.0.2".
+inline std::string DottedVersion(const VersionBlock& block) {
+  std::string version;
+  for (const char* c = block.fileVersion; *c != '\0'; ++c)
+    if (*c != ' ') version += *c == ',' ? '.' : *c;
+  return version;
+}
 // "MIMEType:FileExtents:FileOpenName".
 extern const char kMimeDescription[];
 

@@ -25,18 +25,27 @@ function allowedPage(address) {
   return DOMAINS.some((domain) => host === domain || host.endsWith("." + domain));
 }
 
-// What went wrong with the host, in words a user can act on.
+// What went wrong with the host, in words a user can act on. Chromium says "Specified native
+// messaging host not found." or "Access to the specified native messaging host is forbidden.";
+// Firefox "No such native application …" or "… does not have permission to use native application …".
 function hostTrouble(why) {
-  if (/not found/i.test(why))
-    return { error: "host-missing", message: "The card host is not installed: run scripts/install (" + why + ")" };
-  if (/forbidden/i.test(why))
-    return { error: "host-forbids-extension", message: "The card host does not allow this extension: install both again (" + why + ")" };
+  if (/not found|no such native application/i.test(why))
+    return { error: "host-missing", message: "The card host is not installed: install the corvane-card package (" + why + ")" };
+  if (/forbidden|not have permission/i.test(why))
+    return { error: "host-forbids-extension", message: "The card host does not allow this extension: install the corvane-card package again (" + why + ")" };
   return { error: "host-ended", message: "The card host ended: " + why };
 }
+
+const EXTENSION_VERSION = chrome.runtime.getManifest().version;
+const major = (version) => String(version).split(".")[0];
 
 let port = null;
 let nextId = 1;
 const waiting = new Map();
+// Requests wait for the host's hello: a host of another major version serves none of them.
+let hello = null;
+let queued = [];
+let versionTrouble = null;
 // Bank pages connected now: when none is left, the host lets go of the card after a short grace.
 let bankPages = 0;
 
@@ -46,20 +55,46 @@ function tellPages() {
 
 function connect() {
   port = chrome.runtime.connectNative(HOST);
+  hello = null;
   tellPages();
   port.onMessage.addListener((answer) => {
-    if (answer.type === "hello") return;
+    if (answer.type === "hello") {
+      hello = answer;
+      versionTrouble = major(answer.version) === major(EXTENSION_VERSION) ? null : {
+        ok: false, error: "version-mismatch",
+        message: "The card host is version " + answer.version + " and the browser extension " + EXTENSION_VERSION +
+                 ": install the corvane-card package again, and update the extension if the browser keeps an older one",
+      };
+      const ready = queued;
+      queued = [];
+      for (const send of ready) send();
+      return;
+    }
     const respond = waiting.get(answer.id);
     if (!respond) return;
     waiting.delete(answer.id);
     respond(answer);
   });
-  port.onDisconnect.addListener(() => {
-    const trouble = hostTrouble((chrome.runtime.lastError && chrome.runtime.lastError.message) || "it closed the connection");
+  // Firefox names the cause in the port's error, Chromium in lastError.
+  port.onDisconnect.addListener((gone) => {
+    const why = (gone && gone.error && gone.error.message) ||
+                (chrome.runtime.lastError && chrome.runtime.lastError.message) || "it closed the connection";
+    const trouble = Object.assign({ ok: false }, hostTrouble(why));
     port = null;
-    for (const respond of waiting.values()) respond(Object.assign({ ok: false }, trouble));
+    hello = null;
+    for (const respond of waiting.values()) respond(trouble);
     waiting.clear();
+    const refused = queued;
+    queued = [];
+    for (const send of refused) send(trouble);
   });
+}
+
+// Runs `send` once the host has greeted (at once when it has); `send(trouble)` when the host went away first.
+function whenGreeted(send) {
+  if (port === null) connect();
+  if (hello !== null) send();
+  else queued.push(send);
 }
 
 // The page's address without its fragment: a link may carry any fragment, and the page is the same.
@@ -96,6 +131,12 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       respond({ ok: false, error: "address-too-long", message: "the page's address is longer than " + MAX_PAGE_ADDRESS + " characters" });
       return;
     }
+    if (message.op === "versions") {
+      whenGreeted((trouble) => respond(trouble || {
+        ok: true, value: { extension: EXTENSION_VERSION, host: hello.version, module: hello.module || "" },
+      }));
+      return;
+    }
     if (!["set", "get", "mth"].includes(message.op) || typeof message.name !== "string") {
       respond({ ok: false, error: "bad-request", message: "a request names an operation (set, get, mth) and a member" });
       return;
@@ -108,8 +149,13 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       respond({ ok: false, error: "too-large", message: "the request is larger than " + MAX_REQUEST_BYTES / 1024 + " KiB" });
       return;
     }
-    if (port === null) connect();
-    waiting.set(id, respond);
-    port.postMessage(request);
+    whenGreeted((trouble) => {
+      if (trouble || versionTrouble) {
+        respond(trouble || versionTrouble);
+        return;
+      }
+      waiting.set(id, respond);
+      port.postMessage(request);
+    });
   });
 });

@@ -35,6 +35,8 @@
     get: (name) => ask("get", name),
     call: (name) => ask("mth", name),
     explain: () => explanation,
+    // The versions of the extension, the card host and the card module: { extension, host, module }.
+    versions: () => ask("versions"),
   });
   Object.defineProperty(window, "corvaneCard", { value: card });
   window.dispatchEvent(new Event("corvanecardready"));

@@ -20,13 +20,15 @@ for file in "$lib/npcorvane.so" "$lib/libcorvane_gtk.so" "$lib/corvane-nmhost" "
             "$share/extension/background.js" "$chromium/com.corvane.bank.json" "$firefox/com.corvane.bank.json"; do
   [ -e "$dest$file" ] || fail "$file is missing"
 done
-python3 - "$dest$chromium/com.corvane.bank.json" "$dest$firefox/com.corvane.bank.json" "$lib" <<'PY'
-import json, sys
+chromium_id=$(sed -n 's/^EXTENSION_CHROMIUM_ID:[A-Z]*=//p' "$root/build/CMakeCache.txt")
+python3 - "$dest$chromium/com.corvane.bank.json" "$dest$firefox/com.corvane.bank.json" "$lib" "$chromium_id" <<'PY'
+import json, re, sys
 chromium, firefox = (json.load(open(path)) for path in sys.argv[1:3])
+assert re.fullmatch("[a-p]{32}", sys.argv[4]), sys.argv[4]
 for manifest in (chromium, firefox):
     assert manifest["name"] == "com.corvane.bank" and manifest["type"] == "stdio", manifest
     assert manifest["path"] == sys.argv[3] + "/corvane-nmhost", manifest
-assert chromium["allowed_origins"] == ["chrome-extension://ebldnbigliaeoaobbbiejlljlffodhcf/"], chromium
+assert chromium["allowed_origins"] == ["chrome-extension://" + sys.argv[4] + "/"], chromium
 assert firefox["allowed_extensions"] == ["card@bank.corvane.example"], firefox
 PY
 # The installed host finds the installed module beside it and greets.

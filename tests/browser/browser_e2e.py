@@ -44,10 +44,19 @@ def main():
             sys.exit("a page on another domain reached the card: " + json.dumps(other))
         if not card_free:
             sys.exit("the card stayed locked after the bank page was gone")
+        versions = bank.get("versions", {})
+        if not versions.get("extension") or set(versions.values()) != {versions["extension"]}:
+            sys.exit("the three versions differ or are missing: " + json.dumps(versions))
+        # A host of another major version serves no request, and the page is told which to update.
+        rig.use_host(os.path.join(os.path.dirname(os.path.abspath(__file__)), "other_version_host.py"))
+        mismatch = rig.open(rig.url(BANK, "card.html"), 60)
+        print("with a host of another version:", json.dumps(mismatch))
+        if mismatch.get("code") != "version-mismatch" or mismatch.get("versions", {}).get("host") != "9.0.0.0":
+            sys.exit("a host of another version was not named: " + json.dumps(mismatch))
         rig.forget_host()
         missing = rig.open(rig.url(BANK, "card.html"), 60)
         print("without the host:", json.dumps(missing))
-        if "not installed" not in str(missing.get("failed")):
+        if missing.get("code") != "host-missing" or "not installed" not in str(missing.get("failed")):
             sys.exit("a missing host was not named: " + json.dumps(missing))
     print("ok")
 

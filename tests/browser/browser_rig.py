@@ -51,8 +51,12 @@ class Site(http.server.SimpleHTTPRequestHandler):
 
 
 class Rig:
-    def __init__(self, args, site_folder):
+    """With `packaged`, the browser gets the extension and the host as the installed package gives
+    them (its external extension and its system-wide host manifest): no extension flag at all."""
+
+    def __init__(self, args, site_folder, packaged=False):
         self.args = args
+        self.packaged = packaged
         self.args.chromium = shutil.which(args.chromium) or sys.exit(
             f"{args.chromium} is not installed (apt install chromium)")
         self.site_folder = site_folder
@@ -69,10 +73,11 @@ class Rig:
         self.port = self.server.server_address[1]
         self.profile = os.path.join(self.work.name, "profile")
         os.makedirs(os.path.join(self.profile, "NativeMessagingHosts"))
-        with open(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"), "w") as manifest:
-            json.dump({"name": HOST_NAME, "description": "Corvane Bank card host", "path": self.args.host,
-                       "type": "stdio", "allowed_origins": [f"chrome-extension://{self.args.extension_id}/"]},
-                      manifest)
+        if not self.packaged:
+            with open(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"), "w") as manifest:
+                json.dump({"name": HOST_NAME, "description": "Corvane Bank card host", "path": self.args.host,
+                           "type": "stdio", "allowed_origins": [f"chrome-extension://{self.args.extension_id}/"]},
+                          manifest)
         card_profile = os.path.join(self.work.name, "card.profile")
         with open(card_profile, "w") as card:
             card.write(CARD)
@@ -91,6 +96,15 @@ class Rig:
     def forget_host(self):
         os.remove(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"))
 
+    def use_host(self, path):
+        """Names another program as the card host in the profile's manifest."""
+        manifest_path = os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json")
+        with open(manifest_path) as manifest:
+            manifest_json = json.load(manifest)
+        manifest_json["path"] = path
+        with open(manifest_path, "w") as manifest:
+            json.dump(manifest_json, manifest)
+
     def url(self, host, page):
         return f"https://{host}:{self.port}/{page}"
 
@@ -99,10 +113,11 @@ class Rig:
         make, when it goes on to others); `meanwhile` then runs while the browser still lives. A window
         on the desktop stays until the person closes it. Gives the first page's report, or a list of
         them when more than one was asked for."""
+        extension = [] if self.packaged else [
+            "--load-extension=" + self.args.extension, "--disable-extensions-except=" + self.args.extension,
+            "--disable-features=DisableLoadExtensionCommandLineSwitch"]
         command = [self.args.chromium, "--no-first-run", "--disable-gpu", "--user-data-dir=" + self.profile,
-                   "--load-extension=" + self.args.extension, "--disable-extensions-except=" + self.args.extension,
-                   "--disable-features=DisableLoadExtensionCommandLineSwitch",
-                   f"--host-resolver-rules=MAP {BANK} 127.0.0.1, MAP {OTHER} 127.0.0.1",
+                   *extension, f"--host-resolver-rules=MAP {BANK} 127.0.0.1, MAP {OTHER} 127.0.0.1",
                    "--ignore-certificate-errors-spki-list=" + self.spki, url]
         if headless:
             command.insert(1, "--headless")

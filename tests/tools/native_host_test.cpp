@@ -139,7 +139,7 @@ TEST_F(BridgeFixture, BrokenAndUnknownRequestsGetClearAnswers) {
     EXPECT_EQ(answer["error"], c.error);
     EXPECT_TRUE(answer["message"].is_string());
   }
-  EXPECT_EQ(json::parse(native::PageBridge::Greeting())["type"], "hello");
+  EXPECT_EQ(json::parse(native::PageBridge::Greeting("1.0.0.2"))["type"], "hello");
 }
 
 TEST_F(BridgeFixture, PagesKeepControlsOfTheirOwnUpToALimit) {

@@ -51,12 +51,7 @@ std::string ModuleVersion(const std::string& module, std::string* error) {
   }
   using Block = const VersionBlock* (*)();
   const auto block = reinterpret_cast<Block>(dlsym(handle, "CorvaneVersionBlock"));
-  if (block == nullptr) return "(no version block)";
-  // "1, 0, 0, 2" as the block writes it is 1.0.0.2.
-  std::string version;
-  for (const char* c = block()->fileVersion; *c != '\0'; ++c)
-    if (*c != ' ') version += *c == ',' ? '.' : *c;
-  return version;
+  return block != nullptr ? DottedVersion(*block()) : "(no version block)";
 }
 
 // The host's hello, as the browser gets it when it starts the host (its input closed at once).

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "activex/exports.h"
 #include "activex/identity.h"
 #include "build_settings.h"
 #include "platform/file_event_log.h"
@@ -54,12 +55,15 @@ struct ModuleControls {
     if (module == nullptr) return;
     showing = reinterpret_cast<int (*)()>(dlsym(module, "CorvaneDialogShowing"));
     cancel = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneCancelDialogs"));
+    version = reinterpret_cast<const VersionBlock* (*)()>(dlsym(module, "CorvaneVersionBlock"));
   }
   bool DialogShowing() const { return showing != nullptr && showing() != 0; }
   void CancelDialogs() const {
     if (cancel != nullptr) cancel();
   }
+  std::string Version() const { return version != nullptr ? DottedVersion(*version()) : ""; }
   int (*showing)() = nullptr;
+  const VersionBlock* (*version)() = nullptr;
   void (*cancel)() = nullptr;
 };
 
@@ -169,7 +173,7 @@ int main(int argc, char** argv) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
   });
   Output output(frames);
-  if (!output.Write(native::PageBridge::Greeting())) return 1;
+  if (!output.Write(native::PageBridge::Greeting(module.Version()))) return 1;
 
   Inbox inbox;
   std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module), log.get());

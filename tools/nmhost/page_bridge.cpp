@@ -79,8 +79,8 @@ PageBridge::~PageBridge() {
   for (auto& [page, control] : controls_) control->Release();
 }
 
-std::string PageBridge::Greeting() {
-  return json{{"type", "hello"}, {"host", "com.corvane.bank"}, {"version", settings::kVersion}}.dump();
+std::string PageBridge::Greeting(const std::string& moduleVersion) {
+  return json{{"type", "hello"}, {"host", "com.corvane.bank"}, {"version", settings::kVersion}, {"module", moduleVersion}}.dump();
 }
 
 std::string PageBridge::Refusal(const std::string& code, const std::string& words) {

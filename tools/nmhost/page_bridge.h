@@ -38,7 +38,8 @@ class PageBridge {
   // Whether any page has a control (and with it, perhaps, the card).
   bool HoldsControls() const { return !controls_.empty(); }
   // What the host says first.
-  static std::string Greeting();
+  // The hello: the host's version, and the module's as its version block gives it ("" without one).
+  static std::string Greeting(const std::string& moduleVersion);
 
  private:
   com::IDispatch* ControlFor(const std::string& page);
