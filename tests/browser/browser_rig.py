@@ -34,9 +34,19 @@ def certificate(folder):
 
 
 class Site(http.server.SimpleHTTPRequestHandler):
-    """Serves the pages and takes each page's report (a POST to /result)."""
+    """Serves the pages and takes each page's report (a POST to /result); /proceed answers 200 once
+    the test lets a waiting page go on, 404 before."""
     reports = []
     arrived = threading.Condition()
+    proceed = False
+
+    def do_GET(self):
+        if self.path.startswith("/proceed"):
+            self.send_response(200 if Site.proceed else 404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        super().do_GET()
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -92,6 +102,18 @@ class Rig:
         self.card.wait(timeout=10)
         self.server.shutdown()
         self.work.cleanup()
+
+    @staticmethod
+    def let_page_proceed(timeout):
+        """Lets a page that waits at /proceed go on, and gives its next report."""
+        with Site.arrived:
+            before = len(Site.reports)
+            Site.proceed = True
+            Site.arrived.wait_for(lambda: len(Site.reports) > before, timeout)
+            Site.proceed = False
+            if len(Site.reports) == before:
+                return None
+            return {entry["step"]: entry["value"] for entry in Site.reports[-1]["log"]}
 
     def forget_host(self):
         os.remove(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"))

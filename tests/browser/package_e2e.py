@@ -83,9 +83,16 @@ def run(args):
         print("other page:", json.dumps(other))
         if "no card object" not in str(other.get("failed")):
             sys.exit("a page on another domain reached the card: " + json.dumps(other))
-        subprocess.run(["dpkg", "-r", PACKAGE], check=True, capture_output=True)
-        missing = rig.open(rig.url(BANK, "card.html"), 60)
+        # The package removed while the browser runs: once the running host has gone too, the page's
+        # next request is told the host is not installed (at its next start, Chromium drops the
+        # extension the package brought, and pages get no card object).
+        def remove():
+            subprocess.run(["dpkg", "-r", PACKAGE], check=True, capture_output=True)
+            subprocess.run(["pkill", "-f", "corvane/corvane-nmhost"])
+            return rig.let_page_proceed(60)
+        _, missing = rig.open(rig.url(BANK, "card.html") + "?wait&again", 150, meanwhile=remove)
         print("after dpkg -r:", json.dumps(missing))
+        missing = missing or {}
         if missing.get("code") != "host-missing":
             sys.exit("a removed host was not named: " + json.dumps(missing))
     print("ok")

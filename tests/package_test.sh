@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The package as a customer gets it: scripts/package makes it, and the Chromium test installs it,
+# banks through it, removes it and leaves the machine as it was (tests/browser/package_e2e.py).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?the build folder}
+deb=$("$root/scripts/package" | tail -1)
+echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
+exec python3 "$root/tests/browser/package_e2e.py" --chromium chromium --simcard "$build/tools/simcard" \
+  --pcscwait "$build/tools/pcscwait" --reader "Virtual PCD 00 00" --deb "$deb"
