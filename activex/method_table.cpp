@@ -15,6 +15,7 @@
 #include "txn/tax_payment.h"
 #include "txn/transfer.h"
 #include "txn/transfer_forms.h"
+#include "ui/keypad_prompt.h"
 #include "ui/pickers.h"
 #include "ui/pull_plug.h"
 

@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-std::int32_t TransmitApdu(lib& core, const Apdu& command) {
+std::vector<std::uint8_t> ApduBytes(const Apdu& command) {
   std::vector<std::uint8_t> bytes;
   for (const std::string* field : {&command.cla, &command.ins, &command.p1, &command.p2})
     bytes.push_back(HexPairToByte((*field)[0], (*field)[1]));
@@ -22,17 +22,25 @@ std::int32_t TransmitApdu(lib& core, const Apdu& command) {
     bytes.insert(bytes.end(), data.begin(), data.end());
   }
   if (command.le) bytes.push_back(HexPairToByte((*command.le)[0], (*command.le)[1]));
+  return bytes;
+}
 
-  core.receivedLength = lib::kResponseSize;
-  const std::int32_t result = core.platform.pcsc.Transmit(core.card, static_cast<std::uint32_t>(core.ulProtocol),
-                                                          bytes.data(), bytes.size(), core.response, &core.receivedLength);
-  explicit_bzero(bytes.data(), bytes.size());  // a PIN may have been in it
+void TakeAnswer(lib& core, std::int32_t result) {
   if (core.receivedLength > lib::kResponseSize) core.receivedLength = lib::kResponseSize;
   if (core.receivedLength >= 2) {
     core.uiSW12 = core.response[core.receivedLength - 2] * 256 + core.response[core.receivedLength - 1];
   } else if (result == 0) {
     core.uiSW12 = 0;  // a completed exchange without a status word never reads as an earlier 90 00
   }
+}
+
+std::int32_t TransmitApdu(lib& core, const Apdu& command) {
+  std::vector<std::uint8_t> bytes = ApduBytes(command);
+  core.receivedLength = lib::kResponseSize;
+  const std::int32_t result = core.platform.pcsc.Transmit(core.card, static_cast<std::uint32_t>(core.ulProtocol),
+                                                          bytes.data(), bytes.size(), core.response, &core.receivedLength);
+  explicit_bzero(bytes.data(), bytes.size());  // a PIN may have been in it
+  TakeAnswer(core, result);
   return result;
 }
 

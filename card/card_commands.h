@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "card/apdu.h"
 
@@ -14,6 +15,11 @@ class lib;
 // The one primitive that sends a card command. Afterwards the response buffer, the received length
 // and uiSW12 describe the answer; the result is the PC/SC result (0 for a completed exchange).
 std::int32_t TransmitApdu(lib& core, const Apdu& command);
+// The command's bytes as the card gets them (wipe them after use: a PIN may be in them).
+std::vector<std::uint8_t> ApduBytes(const Apdu& command);
+// Reads the answer now in the response buffer (its length in receivedLength) into uiSW12, as every
+// exchange with the card does; `result` is the exchange's PC/SC result.
+void TakeAnswer(lib& core, std::int32_t result);
 
 bool ResponseHasData(const lib& core);       // more than the status word came back
 bool ResponseIsSuccess(const lib& core);     // the first two bytes are 90 00

@@ -3,6 +3,7 @@
 #include "card/account_lists.h"
 #include "card/card_commands.h"
 #include "card/host_check.h"
+#include "card/pin_pad.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
 
@@ -37,7 +38,20 @@ void KeepPin(lib& core) {
   core.block.WriteText(slot::kKeptPinCard, core.keptPinCard);
 }
 
-std::int32_t VerifyWithCard(lib& core) {
+// The permit from a PIN the reader's keypad took: nothing to keep, and a timeout (64 00) or a cancel
+// on the keypad (64 01) permits nothing, as a wrong PIN.
+std::int32_t VerifyWithKeypad(lib& core, std::uint8_t reference, const KeypadPrompt& prompt) {
+  ForgetKeptPin(core);  // a PIN kept before is not the one the card takes now
+  const std::int32_t result = prompt([&core, reference] { return VerifyOnKeypad(core, reference); });
+  core.pinPermit = result == 0 && ResponseIsSuccess(core);
+  if (!core.pinPermit) return result;
+  core.pinFault = PinFault::None;
+  core.pinVerifiedHere = true;
+  core.block.WriteText(slot::kPinVerifiedMark, "Y");
+  return result;
+}
+
+std::int32_t VerifyWithCard(lib& core, const KeypadPrompt& prompt) {
   RunHostCheck(core, HostCheckMode::kNoPinCheck);
   if (!core.siteAllowed) return core.Refuse(kSiteNotAllowed);
   std::int32_t ignored = 0;
@@ -45,6 +59,7 @@ std::int32_t VerifyWithCard(lib& core) {
 
   std::uint8_t reference = 0;
   const bool referenceOk = PinReference(core, &reference);
+  if (KeypadTakesPin(core)) return VerifyWithKeypad(core, reference, prompt);
   if (core.pinPadFlag) {
     core.baBuf.AssignAnsi(kPinPadBlock);
   } else {
@@ -109,7 +124,7 @@ std::int32_t ChangeOnCard(lib& core) {
 
 }  // namespace
 
-void VerifyPIN(lib& core, std::int32_t& ret) { ret = VerifyWithCard(core); }
+std::int32_t VerifyPin(lib& core, const KeypadPrompt& prompt) { return VerifyWithCard(core, prompt); }
 
 void ChangePIN(lib& core, std::int32_t& ret) { ret = ChangeOnCard(core); }
 

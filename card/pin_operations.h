@@ -1,13 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace corvane {
 
 class lib;
 
-void VerifyPIN(lib& core, std::int32_t& ret);
+// Runs the exchange with a reader that waits for the person to type the PIN on its keypad, while the
+// person is told so; gives the exchange's result.
+using KeypadPrompt = std::function<std::int32_t(const std::function<std::int32_t()>& exchange)>;
+
+// VERIFY with the page's PIN; on a reader that takes the PIN on its own keypad, with the person's,
+// which never passes through the module (so none is kept for other processes).
+std::int32_t VerifyPin(lib& core, const KeypadPrompt& prompt);
 void ChangePIN(lib& core, std::int32_t& ret);
 
 // Has the card verify the kept PIN again: 0 when it accepted it, -1001 with 1003 when it (or the

@@ -2,6 +2,7 @@
 
 #include "card/card_commands.h"
 #include "card/pin_operations.h"
+#include "card/pin_pad.h"
 #include "core/hex.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
@@ -82,6 +83,7 @@ std::int32_t ConnectToCard(lib& core) {
                                                          core.dwPreferredProtocols, &core.card, &protocol);
   if (result != 0) return result;
   core.ulProtocol = static_cast<std::int32_t>(protocol);
+  LearnReaderFeatures(core);
   return SelectFiscApplication(core);
 }
 

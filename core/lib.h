@@ -8,6 +8,7 @@
 #include "core/event_log.h"
 #include "core/pcsc.h"
 #include "core/pin_decoding.h"
+#include "core/reader_features.h"
 #include "core/platform.h"
 #include "core/shared_block.h"
 #include "core/text_field.h"
@@ -95,6 +96,7 @@ class lib {
   PcscHandle card = 0;
   TextField selectedReaderName;
   bool pinPadFlag = false;
+  ReaderFeatures readerFeatures;  // what the connected card's reader offers (PC/SC part 10)
   bool noPullPlugFlag = false;
   bool pinPermit = false;
   bool pinVerifiedHere = false;  // the card took a PIN from us in this connection

@@ -50,6 +50,10 @@ class Pcsc {
   // As SCardGetAttrib: with a null buffer only the attribute's length comes back in *length; with a
   // buffer of *length bytes (at most kMaxAttribLength) the value and its length.
   virtual std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) = 0;
+  // As SCardControl: a command to the reader's driver (the features of PC/SC part 10 among them);
+  // the answer's length in *outLength, at most outSize.
+  virtual std::int32_t Control(PcscHandle card, std::uint32_t code, const std::uint8_t* in, std::size_t inLength,
+                               std::uint8_t* out, std::size_t outSize, std::uint32_t* outLength) = 0;
   virtual std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command,
                                 std::size_t commandLength, std::uint8_t* response, std::uint32_t* responseLength) = 0;
 };

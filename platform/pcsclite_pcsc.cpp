@@ -79,6 +79,15 @@ std::int32_t PcscLite::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uin
   return Result(rv);
 }
 
+std::int32_t PcscLite::Control(PcscHandle card, std::uint32_t code, const std::uint8_t* in, std::size_t inLength,
+                               std::uint8_t* out, std::size_t outSize, std::uint32_t* outLength) {
+  DWORD returned = 0;
+  const LONG rv = SCardControl(static_cast<SCARDHANDLE>(card), code, in, static_cast<DWORD>(inLength), out,
+                               static_cast<DWORD>(outSize), &returned);
+  *outLength = rv == SCARD_S_SUCCESS ? static_cast<std::uint32_t>(returned) : 0;
+  return Result(rv);
+}
+
 std::int32_t PcscLite::Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command,
                                 std::size_t commandLength, std::uint8_t* response, std::uint32_t* responseLength) {
   SCARD_IO_REQUEST header{protocol, sizeof(SCARD_IO_REQUEST)};

@@ -17,6 +17,10 @@ namespace corvane::testing {
 
 inline const std::string kReader0 = "Virtual PCD 00 00";
 inline const std::string kReader1 = "Virtual PCD 00 01";
+// The PIN-pad reader of tools/pinpad_reader: its card on port 35990, its keypad on 35991.
+inline const std::string kPinPadReader = "Corvane PIN Pad 00 00";
+inline constexpr int kPinPadCardPort = 35990;
+inline constexpr int kPinPadKeypadPort = 35991;
 inline const std::string kPage = "https://ebank.corvane.example/login";
 
 inline const char kCard[] = R"(
@@ -37,7 +41,7 @@ class PcscdSession : public ::testing::Test {
   }
   void TearDown() override {
     cards_.clear();
-    for (const auto& reader : {kReader0, kReader1}) WaitForCard(reader, false, 3000);
+    for (const auto& reader : {kReader0, kReader1, kPinPadReader}) WaitForCard(reader, false, 3000);
     std::filesystem::remove_all(dir_);
   }
 
@@ -48,12 +52,14 @@ class PcscdSession : public ::testing::Test {
   }
 
   // Puts a simulated card into a virtual reader and waits until pcscd sees it.
+  // Reader index 2 is the PIN-pad reader.
   PeerProcess& InsertCard(const std::string& profileText, int readerIndex = 0, bool pinPad = false) {
-    std::vector<std::string> argv = {SIMCARD_PATH, "--port", std::to_string(35963 + readerIndex)};
+    const int port = readerIndex == 2 ? kPinPadCardPort : 35963 + readerIndex;
+    std::vector<std::string> argv = {SIMCARD_PATH, "--port", std::to_string(port)};
     if (pinPad) argv.push_back("--pinpad");
     argv.push_back(Profile("card" + std::to_string(readerIndex), profileText));
     cards_.push_back(std::make_unique<PeerProcess>(argv));
-    const std::string& reader = readerIndex == 0 ? kReader0 : kReader1;
+    const std::string& reader = readerIndex == 0 ? kReader0 : readerIndex == 1 ? kReader1 : kPinPadReader;
     if (!WaitForCard(reader, true)) {
       // The driver may still have been letting go of the previous card: insert once more.
       cards_.back()->Ask("pull");

@@ -208,6 +208,15 @@ std::int32_t SimPcsc::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint
   return 0;
 }
 
+std::int32_t SimPcsc::Control(PcscHandle card, std::uint32_t, const std::uint8_t*, std::size_t, std::uint8_t*,
+                              std::size_t, std::uint32_t* outLength) {
+  std::int32_t result = 0;
+  *outLength = 0;
+  if (Injected("Control", &result)) return result;
+  if (Usable(card, &result) == nullptr) return result;
+  return pcsc_error::kUnsupportedFeature;
+}
+
 std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
                                std::uint8_t* response, std::uint32_t* responseLength) {
   std::int32_t result = 0;

@@ -76,6 +76,9 @@ class SimPcsc : public Pcsc {
   std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) override;
   std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
                         std::uint8_t* response, std::uint32_t* responseLength) override;
+  // As a reader whose driver has no control commands (vpcd's): every one is refused.
+  std::int32_t Control(PcscHandle card, std::uint32_t code, const std::uint8_t* in, std::size_t inLength,
+                       std::uint8_t* out, std::size_t outSize, std::uint32_t* outLength) override;
 
  private:
   struct CardHandle {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "card/reader_features.h"
+#include "core/reader_features.h"
 #include "core/hex.h"
 #include "tools/host/pcsc_explain.h"
 

@@ -1,4 +1,4 @@
-#include "card/reader_features.h"
+#include "core/reader_features.h"
 
 #include <gtest/gtest.h>
 
