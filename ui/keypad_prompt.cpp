@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "card/card_commands.h"
 #include "card/pin_operations.h"
+#include "card/pin_pad.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
 #include "ui/dialog_service.h"
@@ -43,6 +45,14 @@ std::int32_t WhileTheReaderWaits(lib& core, const std::function<std::int32_t()>&
 }
 
 }  // namespace
+
+bool VerifyAgainOnTheReader(lib& core) {
+  const std::int32_t result =
+      WhileTheReaderWaits(core, [&core] { return VerifyOnKeypad(core, kKeptPinReference); });
+  const bool taken = result == 0 && ResponseIsSuccess(core);
+  core.pinVerifiedHere = core.pinVerifiedHere || taken;
+  return taken;
+}
 
 void VerifyPIN(lib& core, std::int32_t& ret) {
   ret = VerifyPin(core, [&core](const std::function<std::int32_t()>& exchange) { return WhileTheReaderWaits(core, exchange); });

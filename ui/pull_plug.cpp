@@ -5,10 +5,12 @@
 #include "card/apdu.h"
 #include "card/card_commands.h"
 #include "card/pin_operations.h"
+#include "card/pin_pad.h"
 #include "card/reader_connection.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
 #include "ui/dialog_service.h"
+#include "ui/keypad_prompt.h"
 
 namespace corvane {
 namespace {
@@ -73,8 +75,9 @@ int CheckTheCardThatCameBack(lib& core) {
   }
   core.Pin = keptPin;
   int result = pull_plug::kDone;
-  // Only to the card the PIN was verified on, as everywhere else.
-  if (!PresentKeptPin(core)) {
+  // Only to the card the PIN was verified on, as everywhere else; a PIN-pad reader asks the person.
+  const bool verified = KeypadTakesPin(core) ? VerifyAgainOnTheReader(core) : PresentKeptPin(core);
+  if (!verified) {
     ShowResult(core, pull_plug::kPinRefused);
     result = pull_plug::kPinRefused;
   }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -131,6 +132,35 @@ TEST_F(PinPad, APersonIsToldToTypeOnTheReader) {
   EXPECT_EQ(host.Ask("get uiSW12"), "36864");
   EXPECT_NE(std::system(("xdotool search --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null 2>&1").c_str()), 0)
       << "the window stayed after the reader answered";
+}
+
+// The pull-and-plug check on a PIN-pad reader: no PIN is kept, so when the card comes back the person
+// types it on the reader again, and the card takes it.
+TEST_F(PinPad, ACardPulledAndInsertedIsVerifiedOnTheKeypadAgain) {
+  PeerProcess& card = InsertCard(kCard, 2);
+  Keypad keypad;
+  PeerProcess host = Host();
+  ConnectPage(host, kPinPadReader);
+  keypad.WhenAsked("keys 1234");
+  host.Ask("set bPq 16");
+  ASSERT_EQ(host.Ask("mth VerifyPIN"), "0");
+  keypad.Join();
+  host.Ask("set FdChkCode 10000001");
+  ASSERT_EQ(host.Ask("mth GenLoginData"), "0");
+
+  ASSERT_TRUE(host.Send("mth CardDetectPullPlug"));
+  ASSERT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) +
+                         " >/dev/null 2>&1").c_str()), 0) << "no countdown";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a person reads the countdown first
+  ASSERT_EQ(card.Ask("pull"), "ok");
+  ASSERT_TRUE(WaitForCard(kPinPadReader, false));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the countdown's ticks see the reader empty
+  keypad.WhenAsked("keys 1234");
+  ASSERT_EQ(card.Ask("insert"), "ok");
+  EXPECT_EQ(host.Answer(), "0");
+  keypad.Join();
+  EXPECT_EQ(host.Ask("get uiSW12"), "36864");
+  EXPECT_EQ(keypad.AllFVerifies(), 0);
 }
 
 // The driver itself, through pcscd: a structure a reader must refuse, and its own timer.
