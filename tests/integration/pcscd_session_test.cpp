@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <thread>
 #include <string>
 #include <tuple>
@@ -29,9 +30,11 @@ TEST_F(PcscdSession, ABankingSessionReadsAndVerifies) {
   InsertCard(kCard);
   PeerProcess host = Host();
   ConnectPage(host, kReader0);
-  EXPECT_EQ(host.Ask("get iNoR"), "2");
-  EXPECT_EQ(host.Ask("get caReader1"), kReader0);
-  EXPECT_EQ(host.Ask("get caReader2"), kReader1);
+  EXPECT_EQ(host.Ask("get iNoR"), "3") << "vpcd's two readers and the PIN-pad reader";
+  // In the order pcscd loaded their drivers.
+  std::set<std::string> listed;
+  for (const char* name : {"get caReader1", "get caReader2", "get caReader3"}) listed.insert(host.Ask(name));
+  EXPECT_EQ(listed, (std::set<std::string>{kReader0, kReader1, kPinPadReader}));
   EXPECT_EQ(host.Ask("get ulProtocol"), "2");
   EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2");
   EXPECT_EQ(host.Ask("get issueNo"), "96100042");
