@@ -1,7 +1,6 @@
 #include "platform/file_event_log.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,20 +12,10 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/user_folders.h"
+
 namespace corvane {
 namespace {
-
-std::string Home() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-  const passwd* entry = getpwuid(geteuid());
-  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-}
-
-std::string XdgFolder(const char* variable, const char* fallback) {
-  if (const char* set = std::getenv(variable); set != nullptr && set[0] == '/') return set;
-  const std::string home = Home();
-  return home.empty() ? std::string() : home + "/" + fallback;
-}
 
 std::string Trim(std::string text) {
   const auto first = text.find_first_not_of(" \t\r");

@@ -6,13 +6,12 @@ host's manifest the page is told the host is not installed.
 With --show the bank page opens in a window on the desktop instead, for a person to watch."""
 import json
 import os
-import re
 import subprocess
 import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, OTHER, Rig, arguments  # noqa: E402
+from browser_rig import BANK, OTHER, Rig, arguments, check_signed_login  # noqa: E402
 
 
 def main():
@@ -29,19 +28,12 @@ def main():
         free = lambda: subprocess.run([args.pcscwait, "--exclusive", "--timeout", "20", args.reader]).returncode == 0
         (bank, other), card_free = rig.open(rig.url(BANK, "card.html") + "?then=" + leave_for + "#" + "f" * 1100, 90,
                                             reports=2, meanwhile=free)
-        print("bank page:", json.dumps(bank, indent=1))
-        if bank.get("done") is not True:
-            sys.exit("the bank page failed: " + str(bank.get("failed")))
-        if not re.fullmatch(r"[0-9A-F]{16}", bank.get("TAC", "")) or bank.get("PCode") != "2500":
-            sys.exit("the login was not signed: " + json.dumps(bank))
+        check_signed_login(bank, other)
         if bank.get("caReader1") != args.reader or bank.get("unknown member") != "unknown-name":
             sys.exit("unexpected answers: " + json.dumps(bank))
         sizes = {k: bank.get(k) for k in ("long value", "escaped value", "too large")}
         if sizes != {"long value": 1250, "escaped value": 2500, "too large": "too-large"}:
             sys.exit("sizes not handled: " + json.dumps(sizes))
-        print("other page:", json.dumps(other))
-        if "no card object" not in str(other.get("failed")):
-            sys.exit("a page on another domain reached the card: " + json.dumps(other))
         if not card_free:
             sys.exit("the card stayed locked after the bank page was gone")
         versions = bank.get("versions", {})

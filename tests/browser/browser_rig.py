@@ -8,6 +8,7 @@ import hashlib
 import http.server
 import json
 import os
+import re
 import shutil
 import ssl
 import subprocess
@@ -22,15 +23,43 @@ CARD = "issue_no = 96100042\naccount1 = 0040000123456789\npin = 1234\n"
 
 
 def certificate(folder):
-    """A certificate for both names, and the hash of its public key for Chromium's list of exceptions."""
-    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                    "-days", "2", "-subj", "/CN=" + BANK, "-addext", f"subjectAltName=DNS:{BANK},DNS:{OTHER}"],
-                   check=True, capture_output=True)
-    public = subprocess.run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"], check=True, capture_output=True).stdout
-    der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=public, check=True,
-                         capture_output=True).stdout
-    return key, cert, base64.b64encode(hashlib.sha256(der).digest()).decode()
+    """A test CA and a certificate it issued for both names: the CA for a browser profile's trust
+    store (Firefox), the hash of the certificate's public key for Chromium's list of exceptions."""
+    run = functools.partial(subprocess.run, check=True, capture_output=True)
+    ca_key, ca, key, request, cert, extensions = (os.path.join(folder, name) for name in (
+        "ca.key", "ca.pem", "key.pem", "request.pem", "cert.pem", "extensions.cnf"))
+    run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca, "-days", "2",
+         "-subj", "/CN=Corvane test CA"])
+    run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request, "-subj", "/CN=" + BANK])
+    with open(extensions, "w") as ext:
+        ext.write(f"subjectAltName=DNS:{BANK},DNS:{OTHER}\nbasicConstraints=CA:FALSE\n")
+    run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
+         "-days", "2", "-extfile", extensions])
+    public = run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"]).stdout
+    der = run(["openssl", "pkey", "-pubin", "-outform", "der"], input=public).stdout
+    return key, cert, base64.b64encode(hashlib.sha256(der).digest()).decode(), ca
+
+
+def reports_after(before, count, timeout):
+    """Waits for `count` page reports after the first `before`; their logs as dictionaries (None when
+    they did not all come in time)."""
+    with Site.arrived:
+        Site.arrived.wait_for(lambda: len(Site.reports) >= before + count, timeout)
+        if len(Site.reports) < before + count:
+            return None
+        return [{entry["step"]: entry["value"] for entry in report["log"]} for report in Site.reports[before:before + count]]
+
+
+def check_signed_login(bank, other):
+    """The bank page signed a login on the card; the page on another domain got no card object."""
+    print("bank page:", json.dumps(bank, indent=1))
+    if bank.get("done") is not True:
+        sys.exit("the bank page failed: " + str(bank.get("failed")))
+    if not re.fullmatch(r"[0-9A-F]{16}", bank.get("TAC", "")) or bank.get("PCode") != "2500":
+        sys.exit("the login was not signed: " + json.dumps(bank))
+    print("other page:", json.dumps(other))
+    if "no card object" not in str(other.get("failed")):
+        sys.exit("a page on another domain reached the card: " + json.dumps(other))
 
 
 class Site(http.server.SimpleHTTPRequestHandler):
@@ -61,19 +90,21 @@ class Site(http.server.SimpleHTTPRequestHandler):
 
 
 class Rig:
-    """With `packaged`, the browser gets the extension and the host as the installed package gives
-    them (its external extension and its system-wide host manifest): no extension flag at all."""
+    """With `packaged`, Chromium gets the extension and the host as the installed package gives them
+    (its external extension and its system-wide host manifest): no extension flag at all. Without a
+    `chromium` argument the rig serves another browser (the site, the certificate, the card)."""
 
     def __init__(self, args, site_folder, packaged=False):
         self.args = args
         self.packaged = packaged
-        self.args.chromium = shutil.which(args.chromium) or sys.exit(
-            f"{args.chromium} is not installed (apt install chromium)")
+        if getattr(args, "chromium", None):
+            self.args.chromium = shutil.which(args.chromium) or sys.exit(
+                f"{args.chromium} is not installed (apt install chromium)")
         self.site_folder = site_folder
 
     def __enter__(self):
         self.work = tempfile.TemporaryDirectory()
-        key, cert, self.spki = certificate(self.work.name)
+        key, cert, self.spki, self.ca = certificate(self.work.name)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                                       functools.partial(Site, directory=self.site_folder))
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -83,7 +114,7 @@ class Rig:
         self.port = self.server.server_address[1]
         self.profile = os.path.join(self.work.name, "profile")
         os.makedirs(os.path.join(self.profile, "NativeMessagingHosts"))
-        if not self.packaged:
+        if not self.packaged and getattr(self.args, "extension_id", None):
             with open(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"), "w") as manifest:
                 json.dump({"name": HOST_NAME, "description": "Corvane Bank card host", "path": self.args.host,
                            "type": "stdio", "allowed_origins": [f"chrome-extension://{self.args.extension_id}/"]},
@@ -109,11 +140,9 @@ class Rig:
         with Site.arrived:
             before = len(Site.reports)
             Site.proceed = True
-            Site.arrived.wait_for(lambda: len(Site.reports) > before, timeout)
-            Site.proceed = False
-            if len(Site.reports) == before:
-                return None
-            return {entry["step"]: entry["value"] for entry in Site.reports[-1]["log"]}
+        logs = reports_after(before, 1, timeout)
+        Site.proceed = False
+        return logs[0] if logs else None
 
     def forget_host(self):
         os.remove(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"))
@@ -149,9 +178,8 @@ class Rig:
         # The host inherits the browser's environment: a short grace after the last bank page.
         environment = dict(os.environ, CORVANE_CARD_GRACE_SECONDS="2")
         browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment)
-        with Site.arrived:
-            Site.arrived.wait_for(lambda: len(Site.reports) >= before + reports, timeout)
-        outcome = meanwhile() if meanwhile is not None and len(Site.reports) >= before + reports else None
+        logs = reports_after(before, reports, timeout)
+        outcome = meanwhile() if meanwhile is not None and logs is not None else None
         if headless:
             browser.terminate()
         try:
@@ -159,10 +187,9 @@ class Rig:
         except subprocess.TimeoutExpired:
             browser.kill()
             _, errors = browser.communicate()
-        if len(Site.reports) < before + reports:
+        if logs is None:
             sys.exit(f"no report from {url} within {timeout} s; the browser said:\n"
                      f"{errors.decode(errors='replace')[-3000:]}")
-        logs = [{entry["step"]: entry["value"] for entry in report["log"]} for report in Site.reports[before:before + reports]]
         if meanwhile is not None:
             return logs, outcome
         return logs[0] if reports == 1 else logs

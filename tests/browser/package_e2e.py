@@ -9,7 +9,6 @@ Ends 77 (skipped) when the package is installed already: the test would change a
 import argparse
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -18,7 +17,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, OTHER, Rig  # noqa: E402
+from browser_rig import BANK, OTHER, Rig, check_signed_login  # noqa: E402
 
 PACKAGE = "corvane-card"
 STORE = "/etc/corvane"
@@ -75,14 +74,7 @@ def run(args):
         leave_for = urllib.parse.quote(rig.url(OTHER, "card.html"), safe="")
         bank, other = rig.open(rig.url(BANK, "card.html") + "?wait&then=" + leave_for, 150, reports=2)
         print(f"browser start to signed login: {time.monotonic() - started:.1f} s")
-        print("bank page:", json.dumps(bank, indent=1))
-        if bank.get("done") is not True:
-            sys.exit("the bank page failed: " + str(bank.get("failed")))
-        if not re.fullmatch(r"[0-9A-F]{16}", bank.get("TAC", "")) or bank.get("PCode") != "2500":
-            sys.exit("the login was not signed: " + json.dumps(bank))
-        print("other page:", json.dumps(other))
-        if "no card object" not in str(other.get("failed")):
-            sys.exit("a page on another domain reached the card: " + json.dumps(other))
+        check_signed_login(bank, other)
         # The package removed while the browser runs: once the running host has gone too, the page's
         # next request is told the host is not installed (at its next start, Chromium drops the
         # extension the package brought, and pages get no card object).

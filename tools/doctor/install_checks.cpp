@@ -16,22 +16,13 @@
 #include "activex/exports.h"
 #include "build_settings.h"
 #include "platform/file_event_log.h"
+#include "platform/user_folders.h"
 
 namespace corvane::doctor {
 namespace {
 
 namespace fs = std::filesystem;
 constexpr char kHostName[] = "com.corvane.bank";
-
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr ? home : "";
-}
-
-std::string ConfigHome() {
-  const char* set = std::getenv("XDG_CONFIG_HOME");
-  return set != nullptr && set[0] == '/' ? set : Home() + "/.config";
-}
 
 std::optional<nlohmann::json> ReadJson(const fs::path& file) {
   std::ifstream in(file);
@@ -95,7 +86,7 @@ std::string PackageVersion() {
 
 std::optional<fs::path> ExtensionManifest(const std::string& moduleFolder) {
   for (const fs::path& folder : {fs::path(moduleFolder) / ".." / "extension", fs::path("/usr/share/corvane/extension"),
-                                 fs::path(Home()) / ".local/share/corvane/extension"})
+                                 fs::path(HomeFolder()) / ".local/share/corvane/extension"})
     if (fs::exists(folder / "manifest.json")) return folder / "manifest.json";
   return std::nullopt;
 }
@@ -163,13 +154,13 @@ bool CheckManifest(Report& report, const Browser& browser) {
 
 void CheckInstallation(Report& report, const std::string& moduleFolder) {
   CheckVersions(report, moduleFolder);
-  const std::string config = ConfigHome();
+  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
   bool anyBrowser = false;
   for (const Browser& browser : {
            Browser{"Chromium", {"/etc/chromium/native-messaging-hosts", config + "/chromium/NativeMessagingHosts"}, false},
            Browser{"Google Chrome", {"/etc/opt/chrome/native-messaging-hosts", config + "/google-chrome/NativeMessagingHosts"}, false},
            Browser{"Firefox", {"/usr/lib/mozilla/native-messaging-hosts", "/usr/lib64/mozilla/native-messaging-hosts",
-                               Home() + "/.mozilla/native-messaging-hosts"}, true},
+                               HomeFolder() + "/.mozilla/native-messaging-hosts"}, true},
        })
     anyBrowser = CheckManifest(report, browser) || anyBrowser;
   if (!anyBrowser)
