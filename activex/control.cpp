@@ -16,6 +16,7 @@
 #include "build_settings.h"
 #include "card/reader_connection.h"
 #include "core/lib.h"
+#include "core/page_state.h"
 #include "core/result_codes.h"
 #include "core/site_check.h"
 #include "core/text_codec.h"
@@ -73,6 +74,10 @@ Ccorvanebank2* Ccorvanebank2::Create(lib& core) { return new (std::nothrow) Ccor
 Ccorvanebank2::Ccorvanebank2(lib& core) : core_(core) { ObjectCreated(); }
 
 Ccorvanebank2::~Ccorvanebank2() {
+  if (page_ != nullptr) {
+    const std::lock_guard<std::recursive_mutex> oneAtATime(core_.calls);
+    page_.reset();
+  }
   if (site_ != nullptr) site_->Release();
   ObjectGone();
 }
@@ -139,6 +144,10 @@ com::HResult Ccorvanebank2::InvokeMember(std::int32_t memberId, std::uint16_t fl
   const std::lock_guard<std::recursive_mutex> oneAtATime(core_.calls);
   const Member* member = FindMemberById(memberId);
   if (member == nullptr) return com::kMemberNotFound;
+  if (core_.pagesKeepTheirOwn) {
+    if (page_ == nullptr) page_ = std::make_unique<PageState>(core_);
+    page_->Enter();
+  }
   if (params.count != 0 && params.arguments == nullptr) return com::kInvalidArgument;
   const bool allowed = PageAllowed();
   if (member->kind == Member::Kind::kMethod) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "activex/com/interfaces.h"
@@ -8,9 +9,11 @@
 namespace corvane {
 
 class lib;
+class PageState;
 
 // The control a page creates: every member goes to the one core object of the process; the control
-// itself knows only its page (the container's moniker) and the site decision of its ConnectCard.
+// itself knows only its page (the container's moniker) and the site decision of its ConnectCard, and,
+// where the host keeps pages apart, the page's own values (member table: page scope).
 // A page off the allowed domains gets nothing: its methods answer 1016 in ret and do nothing, its
 // property writes change nothing, its reads give empty text or 0 (versionID excepted).
 class Ccorvanebank2 final : public com::IDispatch,
@@ -55,6 +58,7 @@ class Ccorvanebank2 final : public com::IDispatch,
   bool PageAllowed() const;
 
   lib& core_;
+  std::unique_ptr<PageState> page_;  // this page's own values, where pages are kept apart
   std::atomic<std::uint32_t> references_{1};
   com::IOleClientSite* site_ = nullptr;
   std::string pageAddress_;  // what fits the 1024-byte field; a longer name is refused, never cut

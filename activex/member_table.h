@@ -12,12 +12,17 @@ namespace corvane {
 // description and the command entry's names are held to.
 struct Member {
   enum class Kind { kMethod, kProperty };
+  // Whose value a property is where pages are kept apart: one page's (what it writes and what its
+  // calls produce), or the card session's, shared by every page (the reader, the kept PIN, what the
+  // card says about itself). A method runs on its page's values.
+  enum class Scope { kPage, kSession };
   std::int32_t id;
   std::string_view name;
   Kind kind;
   bool get;           // a property that can be read
   bool put;           // a property that can be written
   com::VarType type;  // a property's type; a method gives its ret, a long
+  Scope scope;
 };
 
 // The 135 members in the order of their ids, 1 to 135.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -78,6 +79,12 @@ CORVANE_EXPORT const char* NP_GetMIMEDescription() { return kMimeDescription; }
 CORVANE_EXPORT int CorvaneDialogShowing() { return dialogs.Showing() ? 1 : 0; }
 
 CORVANE_EXPORT void CorvaneCancelDialogs() { dialogs.CancelAll(); }
+
+// For a host that serves many pages at once: from now on each control keeps its page's own values.
+CORVANE_EXPORT void CorvaneKeepPagesApart() {
+  const std::lock_guard<std::recursive_mutex> oneAtATime(theLib->calls);
+  theLib->pagesKeepTheirOwn = true;
+}
 
 CORVANE_EXPORT const VersionBlock* CorvaneVersionBlock() { return &kVersionBlock; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/event_log.h"
+#include "core/page_state.h"
 #include "core/pcsc.h"
 #include "core/pin_decoding.h"
 #include "core/reader_features.h"
@@ -107,6 +108,12 @@ class lib {
   std::string tokenKeyText;
   std::string curAccntIndexText;
   std::string loginRecord1, loginRecord2;
+
+  // Pages kept apart (a host that serves many pages of a browser at once): each control then swaps its
+  // page's own values in around each call. Otherwise every page shares them, as in one browser process.
+  bool pagesKeepTheirOwn = false;
+  PageState::Values freshPage;       // what a page starts with
+  PageState* activePage = nullptr;  // whose values the fields hold now
 
   // Property writes and reads with behaviour beyond storage. Text writes whose ANSI form is longer
   // than kMaxTextBytes are ignored; PutText reports whether the write was taken.

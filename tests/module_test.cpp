@@ -112,7 +112,8 @@ TEST(Module, ExportsItsEntriesOnlyAndSurvivesBadArguments) {
   void* module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   for (const char* entry : {"MainFun", "DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer",
-                            "NP_GetMIMEDescription", "CorvaneVersionBlock", "CorvaneDialogShowing", "CorvaneCancelDialogs"})
+                            "NP_GetMIMEDescription", "CorvaneVersionBlock", "CorvaneDialogShowing", "CorvaneCancelDialogs",
+                            "CorvaneKeepPagesApart"})
     EXPECT_NE(dlsym(module, entry), nullptr) << entry;
   using MainFunction = std::int32_t (*)(char**, std::int32_t, char*, std::uint32_t*);
   auto mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"));

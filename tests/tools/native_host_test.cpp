@@ -8,9 +8,11 @@
 
 #include "activex/class_factory.h"
 #include "tests/support/card_fixture.h"
+#include "tests/support/seal_reader.h"
 #include "tools/activation/activation.h"
 #include "tools/host/pcsc_explain.h"
 #include "tools/nmhost/framing.h"
+#include "tools/nmhost/outcome.h"
 #include "tools/nmhost/page_bridge.h"
 
 namespace corvane::testing {
@@ -116,8 +118,8 @@ TEST_F(BridgeFixture, BrokenAndUnknownRequestsGetClearAnswers) {
     std::string error;
   };
   const Case cases[] = {
-      {"{not json", "bad-json"},
-      {"[1,2]", "bad-json"},
+      {"{not json", "bad-request"},
+      {"[1,2]", "bad-request"},
       {"{\"id\":1,\"op\":\"get\",\"name\":\"TAC\"}", "bad-request"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":7,\"name\":\"TAC\"}", "bad-request"},
       {"{\"id\":1,\"page\":\"" + kPage + "\",\"op\":\"call\",\"name\":\"TAC\"}", "unknown-op"},
@@ -137,9 +139,12 @@ TEST_F(BridgeFixture, BrokenAndUnknownRequestsGetClearAnswers) {
     const json answer = json::parse(bridge.Answer(c.message));
     EXPECT_EQ(answer["ok"], false);
     EXPECT_EQ(answer["error"], c.error);
+    EXPECT_EQ(answer["kind"], "page");
     EXPECT_TRUE(answer["message"].is_string());
   }
-  EXPECT_EQ(json::parse(native::PageBridge::Greeting("1.0.0.2"))["type"], "hello");
+  const json hello = json::parse(native::PageBridge::Greeting("1.0.0.2", "s1"));
+  EXPECT_EQ(hello["type"], "hello");
+  EXPECT_EQ(hello["session"], "s1");
 }
 
 TEST_F(BridgeFixture, PagesKeepControlsOfTheirOwnUpToALimit) {
@@ -149,6 +154,187 @@ TEST_F(BridgeFixture, PagesKeepControlsOfTheirOwnUpToALimit) {
   EXPECT_EQ(made, 40) << "a recent page keeps its control";
   Ask("https://ebank.corvane.example/page0", "get", "versionID");
   EXPECT_EQ(made, 41) << "the oldest page's control was let go";
+}
+
+// The strictness of the page's edge: a read of a method never runs it, a text over the module's limit
+// is refused instead of dropped, and a run checks every name and value before it writes anything.
+TEST_F(BridgeFixture, ThePagesEdgeRefusesWhatTheModuleWouldIgnore) {
+  ASSERT_EQ(Ask(kPage, "mth", "ConnectReader")["value"], 0);
+  Ask(kPage, "set", "baReaderName", kReader);
+  ASSERT_EQ(Ask(kPage, "mth", "ConnectCard")["value"], 0);
+  ASSERT_EQ(Ask(kPage, "set", "FdChkCode", "20000001")["ok"], true);
+  const std::size_t sent = pcsc.Sent(kReader).size();
+  struct Case {
+    json request;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{{"op", "get"}, {"name", "GenLoginData"}}, "not-a-property"},
+      {{{"op", "set"}, {"name", "GenLoginData"}, {"value", 1}}, "not-a-property"},
+      {{{"op", "mth"}, {"name", "TAC"}}, "not-a-method"},
+      {{{"op", "set"}, {"name", "Remark"}, {"value", std::string(2501, 'x')}}, "too-long"},
+      {{{"op", "set"}, {"name", "Remark"}, {"value", "轉" + std::string(2499, 'x')}}, "too-long"},
+      {{{"op", "run"}, {"name", "TAC"}}, "not-a-method"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}, {"NoSuch", 1}}}}, "unknown-name"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}, {"versionID", "2"}}}}, "not-allowed"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}, {"ListReaders", 1}}}}, "not-a-property"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}, {"bPq", "x"}}}}, "bad-value"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", std::string(2501, '1')}}}}, "too-long"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}}}, {"outputs", {"tokenKey"}}}, "not-allowed"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}}}, {"outputs", {"TAC", 5}}}, "bad-request"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", json::array({1})}}, "bad-request"},
+  };
+  for (const Case& c : cases) {
+    json request = c.request;
+    request["page"] = kPage;
+    request["id"] = ++id;
+    SCOPED_TRACE(request.dump().substr(0, 200));
+    const json answer = Ask(request);
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_EQ(answer["error"], c.error);
+    EXPECT_EQ(answer["kind"], "page");
+    EXPECT_FALSE(answer["message"].get<std::string>().empty());
+  }
+  EXPECT_EQ(Ask(kPage, "get", "FdChkCode")["value"], "20000001") << "no refused run wrote anything";
+  EXPECT_EQ(pcsc.Sent(kReader).size(), sent) << "no refused request reached the card";
+  EXPECT_EQ(Ask(kPage, "set", "Remark", "轉" + std::string(2498, 'x'))["ok"], true) << "2500 bytes of Big5 fit";
+}
+
+// Where pages are kept apart (the browser's host), what a page writes and what its calls produce are
+// its own, whatever the order of the pages' messages; the card session stays one.
+struct PagesApart : BridgeFixture {
+  PagesApart() { core.pagesKeepTheirOwn = true; }
+  json AskAs(const std::string& doc, const std::string& page, const std::string& op, const std::string& name, json value = nullptr) {
+    json request{{"id", ++id}, {"page", page}, {"doc", doc}, {"op", op}, {"name", name}};
+    if (!value.is_null()) request["value"] = value;
+    return Ask(request);
+  }
+  json RunAs(const std::string& doc, const std::string& page, const std::string& method, json inputs, json outputs) {
+    return Ask(json{{"id", ++id}, {"page", page}, {"doc", doc}, {"op", "run"}, {"name", method}, {"inputs", inputs}, {"outputs", outputs}});
+  }
+  std::string LastSent() const {
+    const auto sent = pcsc.Sent(kReader);
+    return sent.empty() ? "" : std::string(sent.back().begin(), sent.back().end());
+  }
+  const std::string kOtherSite = "https://shop.corvane.example/pay";
+};
+
+TEST_F(PagesApart, InterleavedPagesEachGetTheirOwnInputsAndOutcomes) {
+  ASSERT_EQ(AskAs("a", kPage, "mth", "ConnectReader")["value"], 0);
+  AskAs("a", kPage, "set", "baReaderName", kReader);
+  ASSERT_EQ(AskAs("a", kPage, "mth", "ConnectCard")["value"], 0);
+  ASSERT_EQ(AskAs("a", kPage, "mth", "FiscListAccounts")["value"], 2);
+  ASSERT_EQ(RunAs("a", kPage, "VerifyPIN", {{"bPq", 16}, {"baBuf", "1234"}}, json::array())["ok"], true);
+
+  // Page b (another site of the bank) uses the session page a opened: the reader and the PIN permit.
+  EXPECT_EQ(AskAs("b", kOtherSite, "get", "baReaderName")["value"], kReader) << "the reader is the session's";
+  EXPECT_EQ(AskAs("b", kOtherSite, "get", "account0")["value"], "0040000123456789") << "what the card said is the session's";
+  AskAs("a", kPage, "set", "curAccntIndex", 1);
+  AskAs("b", kOtherSite, "set", "curAccntIndex", 2);
+  AskAs("a", kPage, "set", "FdChkCode", "11111111");
+  AskAs("a", kPage, "set", "OptionData1", "PAGE-A");
+  AskAs("b", kOtherSite, "set", "FdChkCode", "22222222");
+  AskAs("b", kOtherSite, "set", "OptionData1", "PAGE-B");
+  AskAs("b", kOtherSite, "set", "money", "999");
+  ASSERT_EQ(AskAs("a", kPage, "mth", "GenInquiryData")["value"], 0);
+  const std::string tacA = LastSent();
+  ASSERT_EQ(AskAs("b", kOtherSite, "mth", "GenInquiryData")["value"], 0);
+  const std::string tacB = LastSent();
+  const std::string sealedA = AskAs("a", kPage, "get", "OptionData1")["value"];
+  const std::string sealedB = AskAs("b", kOtherSite, "get", "OptionData1")["value"];
+  EXPECT_NE(tacA.find("11111111"), std::string::npos) << "a's TAC is over a's check code";
+  EXPECT_NE(tacB.find("22222222"), std::string::npos) << "b's TAC is over b's check code";
+  EXPECT_NE(Unseal(sealedA).find("PAGE-A"), std::string::npos);
+  EXPECT_NE(Unseal(sealedB).find("PAGE-B"), std::string::npos);
+  EXPECT_EQ(AskAs("a", kPage, "get", "money")["value"], "") << "b's amount is b's";
+
+  // A third page's refusal is its own: a's outcome stays what a's call gave.
+  EXPECT_EQ(AskAs("c", kPage, "get", "uiSW12")["value"], 0) << "a new page starts fresh";
+  EXPECT_EQ(AskAs("c", kPage, "mth", "GenInquiryData")["value"], -1001);
+  EXPECT_EQ(AskAs("c", kPage, "get", "uiSW12")["value"], 1004);
+  EXPECT_EQ(AskAs("a", kPage, "get", "uiSW12")["value"], 36864);
+  EXPECT_EQ(AskAs("a", kPage, "get", "FdChkCode")["value"], "11111111");
+
+  // A page that left comes back with nothing of its own; the session stays.
+  Ask(json{{"id", ++id}, {"op", "leave"}, {"doc", "a"}});
+  EXPECT_EQ(AskAs("a", kPage, "get", "FdChkCode")["value"], "");
+  EXPECT_EQ(AskAs("a", kPage, "get", "baReaderName")["value"], kReader);
+}
+
+TEST_F(PagesApart, ARunAnswersOnceWithItsOutcomeInWords) {
+  ASSERT_EQ(AskAs("a", kPage, "mth", "ConnectReader")["value"], 0);
+  const json connected = RunAs("a", kPage, "ConnectCard", {{"baReaderName", kReader}}, {"baATR"});
+  ASSERT_EQ(connected["ok"], true) << connected;
+  EXPECT_FALSE(connected["outputs"]["baATR"].get<std::string>().empty());
+  EXPECT_EQ(RunAs("a", kPage, "FiscListAccounts", json::object(), {"account0"})["ret"], 2);
+
+  const json wrong = RunAs("a", kPage, "VerifyPIN", {{"bPq", 16}, {"baBuf", "9999"}}, json::array());
+  EXPECT_EQ(wrong["ok"], false);
+  EXPECT_EQ(wrong["error"], "pin-wrong");
+  EXPECT_EQ(wrong["kind"], "person");
+  EXPECT_EQ(wrong["ret"], 0);
+  EXPECT_EQ(wrong["uiSW12"].get<int>() & 0xFFF0, 0x63C0);
+  EXPECT_NE(wrong["message"].get<std::string>().find("more tries"), std::string::npos) << wrong;
+
+  const json noPermit = RunAs("a", kPage, "GenLoginData", {{"FdChkCode", "20000001"}}, {"TAC"});
+  EXPECT_EQ(noPermit["error"], "no-pin-permit") << noPermit;
+  EXPECT_EQ(noPermit["uiSW12"], 1003);
+
+  ASSERT_EQ(RunAs("a", kPage, "VerifyPIN", {{"bPq", 16}, {"baBuf", "1234"}}, json::array())["ok"], true);
+  const json login = RunAs("a", kPage, "GenLoginData", {{"FdChkCode", "20000002"}}, {"TAC", "PCode", "OptionData1"});
+  ASSERT_EQ(login["ok"], true) << login;
+  EXPECT_EQ(login["ret"], 0);
+  EXPECT_EQ(login["uiSW12"], 36864);
+  EXPECT_EQ(login["outputs"]["TAC"].get<std::string>().size(), 16u);
+  EXPECT_EQ(login["outputs"]["PCode"], "2500");
+  EXPECT_FALSE(login.contains("error"));
+
+  const json again = RunAs("a", kPage, "GenLoginData", {{"FdChkCode", "20000002"}}, {"TAC"});
+  EXPECT_EQ(again["error"], "check-code-reused");
+  EXPECT_EQ(again["kind"], "refused");
+
+  const json offSite = RunAs("a", "https://evil.example/", "GenLoginData", {{"FdChkCode", "20000003"}}, {"TAC"});
+  EXPECT_EQ(offSite["error"], "refused-origin");
+  EXPECT_EQ(offSite["kind"], "refused");
+}
+
+TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
+  struct Case {
+    const char* method;
+    std::int32_t ret, sw;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"GenLoginData", 0, 0x9000, ""},
+      {"ListReaders", 2, 0, ""},
+      {"ConnectReader", 0, 0x6A82, ""},
+      {"GenLoginData", 0, 0x6A82, "card-refused"},
+      {"VerifyPIN", 0, 0x63C2, "pin-wrong"},
+      {"VerifyPIN", 0, 0x6400, "pin-entry-timeout"},
+      {"VerifyPIN", 0, 0x6401, "pin-entry-cancelled"},
+      {"VerifyPIN", 0, 0x6983, "pin-blocked"},
+      {"GenTransferData", -1001, 1015, "cancelled"},
+      {"GenTransferData", -1001, 2002, "card-not-pulled"},
+      {"GenTransferData", -1001, -1, "no-dialog"},
+      {"GenTransferData", -1001, 1008, "bad-input"},
+      {"GenTransferData", -1001, 4242, "bad-input"},
+      {"GenLoginData", 1016, 0, "refused-origin"},
+      {"ConnectReader", static_cast<std::int32_t>(0x8010001D), 0, "no-service"},
+      {"ConnectCard", static_cast<std::int32_t>(0x8010000C), 0, "no-card"},
+      {"ConnectCard", static_cast<std::int32_t>(0x8010000B), 0, "card-in-use"},
+      {"ConnectCard", static_cast<std::int32_t>(0x80100099), 0, "reader-failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.ret) + " " + std::to_string(c.sw));
+    const native::Outcome outcome = native::OfMethod(c.method, c.ret, c.sw);
+    EXPECT_EQ(outcome.code, c.code);
+    if (outcome.Failed()) {
+      EXPECT_FALSE(outcome.kind.empty());
+      EXPECT_EQ(outcome.words.find('{'), std::string::npos) << "a placeholder left: " << outcome.words;
+    }
+  }
+  EXPECT_NE(native::OfMethod("GenLoginData", 0, 0x6A82).words.find("6A82"), std::string::npos);
+  EXPECT_NE(native::OfMethod("ConnectCard", static_cast<std::int32_t>(0x80100099), 0).words.find("0x80100099"), std::string::npos);
 }
 
 // What pcsc-lite answers when polkit refuses the user is named, with what to do about it.

@@ -16,7 +16,10 @@
 #include <iostream>
 #include <mutex>
 #include <string_view>
+#include <random>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "activex/exports.h"
 #include "activex/identity.h"
@@ -56,6 +59,7 @@ struct ModuleControls {
     showing = reinterpret_cast<int (*)()>(dlsym(module, "CorvaneDialogShowing"));
     cancel = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneCancelDialogs"));
     version = reinterpret_cast<const VersionBlock* (*)()>(dlsym(module, "CorvaneVersionBlock"));
+    keepPagesApart = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneKeepPagesApart"));
   }
   bool DialogShowing() const { return showing != nullptr && showing() != 0; }
   void CancelDialogs() const {
@@ -65,6 +69,7 @@ struct ModuleControls {
   int (*showing)() = nullptr;
   const VersionBlock* (*version)() = nullptr;
   void (*cancel)() = nullptr;
+  void (*keepPagesApart)() = nullptr;
 };
 
 // Frames out, from either thread, one whole frame at a time.
@@ -85,10 +90,12 @@ class Output {
 struct Inbox {
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::string> messages;
-  bool busy = false;   // the module is answering a message
-  bool ended = false;  // the browser closed our input
+  std::deque<nlohmann::json> messages;
+  bool busy = false;      // the module is answering a message
+  std::string busyPage;   // whose
+  bool ended = false;     // the browser closed our input
   bool broken = false;
+  bool pagesOpen = true;  // a host driven without the extension's word serves as if a page were open
 };
 
 void Wipe(std::string& text) { explicit_bzero(text.data(), text.size()); }
@@ -101,21 +108,37 @@ std::chrono::seconds Grace() {
   return std::chrono::seconds(seconds > 0 ? seconds : 30);
 }
 
-// Reads every frame as it comes, also while the module shows a dialog: a request then is answered at
-// once with "busy", and the end of the input ends the dialog, so the host never outlives the browser.
 void Note(EventLog* log, const std::string& line) {
   if (log != nullptr) log->Note(line);
 }
 
+// This host process's session: a page that worked with another host is told its session was lost.
+std::string NewSession() {
+  std::random_device random;
+  char text[17];
+  std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+  return text;
+}
+
+// Reads every frame as it comes, also while the module shows a dialog. The extension's own messages
+// (how many bank pages are open, a page that left) are taken at once, never answered "busy": when the
+// last bank page or the dialog's own page goes, the dialog ends as cancelled. A page's request while
+// a dialog shows is answered "busy" at once, and the end of the input ends the dialog, so the host
+// never outlives the browser.
 void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, EventLog* log) {
   std::string message;
   for (;;) {
     const native::Frame frame = native::ReadFrame(std::cin, message);
     if (frame == native::Frame::kTooLarge) {
-      output.Write(native::PageBridge::Refusal("too-large", "a message may hold at most 64 KiB"));
+      output.Write(native::PageBridge::Refusal("too-large", ""));
       continue;
     }
+    nlohmann::json request = frame == native::Frame::kMessage ? nlohmann::json::parse(message, nullptr, false) : nlohmann::json();
+    Wipe(message);
+    message.clear();
+    const std::string op = request.is_object() && request.contains("op") && request["op"].is_string() ? request["op"].get<std::string>() : "";
     std::unique_lock<std::mutex> lock(inbox.mutex);
+    const bool dialog = inbox.busy && module.DialogShowing();
     if (frame == native::Frame::kEnd || frame == native::Frame::kBroken) {
       inbox.ended = true;
       inbox.broken = frame == native::Frame::kBroken;
@@ -123,15 +146,33 @@ void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, Ev
       inbox.changed.notify_all();
       return;
     }
-    if (inbox.busy && module.DialogShowing()) {
+    if (op == "pages") {
+      const bool counted = request.contains("count") && request["count"].is_number_unsigned();
+      if (counted) inbox.pagesOpen = request["count"].get<std::uint64_t>() > 0;
+      if (counted && !inbox.pagesOpen && dialog) {
+        module.CancelDialogs();
+        Note(log, "the last bank page went while a dialog showed: the dialog ended as cancelled");
+      }
+      inbox.changed.notify_all();
       lock.unlock();
-      output.Write(native::PageBridge::Busy(message));
-      Wipe(message);
-      Note(log, "a request came while a dialog is showing: answered busy");
+      const nlohmann::json id = request.contains("id") ? request["id"] : nlohmann::json(nullptr);
+      output.Write(counted ? nlohmann::json{{"id", id}, {"ok", true}, {"value", nullptr}}.dump()
+                           : native::PageBridge::Refusal("bad-request", "\"pages\" needs a \"count\""));
       continue;
     }
-    inbox.messages.push_back(std::move(message));
-    message.clear();
+    if (op == "leave" && dialog && native::PageBridge::PageOf(request) == inbox.busyPage) {
+      module.CancelDialogs();
+      Note(log, "the page of the dialog left: the dialog ended as cancelled");
+    }
+    if (op != "leave" && dialog) {
+      const bool own = native::PageBridge::PageOf(request) == inbox.busyPage;
+      lock.unlock();
+      output.Write(native::PageBridge::Busy(request, own));
+      native::PageBridge::WipeValues(request);
+      Note(log, std::string("a request came while a dialog of ") + (own ? "its own page" : "another page") + " showed: answered busy");
+      continue;
+    }
+    inbox.messages.push_back(std::move(request));
     inbox.changed.notify_all();
   }
 }
@@ -169,11 +210,13 @@ int main(int argc, char** argv) {
   Note(log.get(), "version " + std::string(settings::kVersion) + " started for " + (argc > 1 ? argv[argc > 2 ? 2 : 1] : "(no caller)") +
                       "; module " + modulePath.string() + (factory != nullptr ? " loaded" : " not loaded: " + error));
   const ModuleControls module(modulePath);
+  // Every tab of the browser comes through this one process: each page keeps its own values.
+  if (module.keepPagesApart != nullptr) module.keepPagesApart();
   native::PageBridge bridge([factory](const std::string& page) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
   });
   Output output(frames);
-  if (!output.Write(native::PageBridge::Greeting(module.Version()))) return 1;
+  if (!output.Write(native::PageBridge::Greeting(module.Version(), NewSession()))) return 1;
 
   Inbox inbox;
   std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module), log.get());
@@ -181,24 +224,25 @@ int main(int argc, char** argv) {
   for (;;) {
     std::unique_lock<std::mutex> lock(inbox.mutex);
     const auto ready = [&inbox] { return !inbox.messages.empty() || inbox.ended; };
-    if (!bridge.PagesOpen() && bridge.HoldsControls()) {
+    if (!inbox.pagesOpen && bridge.HoldsControls()) {
       // No bank page is left: after the grace, the card and the context go, for other programs.
-      if (!inbox.changed.wait_for(lock, grace, ready)) {
+      if (!inbox.changed.wait_for(lock, grace, [&] { return ready() || inbox.pagesOpen; })) {
         lock.unlock();
         bridge.LetGoOfCard();
         Note(log.get(), "no bank page for " + std::to_string(grace.count()) + " s: the card and the context were let go of");
         continue;
       }
+      if (inbox.messages.empty() && !inbox.ended) continue;
     } else {
       inbox.changed.wait(lock, ready);
     }
     if (inbox.messages.empty()) break;
-    std::string message = std::move(inbox.messages.front());
+    nlohmann::json request = std::move(inbox.messages.front());
     inbox.messages.pop_front();
     inbox.busy = true;
+    inbox.busyPage = native::PageBridge::PageOf(request);
     lock.unlock();
-    const std::string answer = bridge.Answer(message);
-    Wipe(message);
+    const std::string answer = bridge.Answer(request);
     lock.lock();
     inbox.busy = false;
     const bool ended = inbox.ended;

@@ -2,14 +2,18 @@
 
 #include <string.h>
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <optional>
 
+#include "activex/com/coercion.h"
+#include "activex/member_table.h"
 #include "build_settings.h"
+#include "core/lib.h"
+#include "core/result_codes.h"
 #include "core/site_check.h"
 #include "core/text_codec.h"
 #include "tools/host/pcsc_explain.h"
+#include "tools/nmhost/outcome.h"
 
 namespace corvane::native {
 namespace {
@@ -19,21 +23,18 @@ using nlohmann::json;
 // A control keeps its page; beyond this many pages the least recently used control goes.
 constexpr std::size_t kMaxPages = 32;
 
-json Failure(const json& id, const std::string& code, const std::string& words) {
-  return json{{"id", id}, {"ok", false}, {"error", code}, {"message", words}};
+json Failure(const json& id, const Outcome& outcome) {
+  return json{{"id", id}, {"ok", false}, {"error", outcome.code}, {"kind", outcome.kind}, {"message", outcome.words}};
 }
 
-std::string Hex(com::HResult result) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
-  return text;
+json Failure(const json& id, std::string_view code, const std::string& name = "") {
+  return Failure(id, Named(code, {{"name", name}}));
 }
 
 json Refused(const json& id, const std::string& name, com::HResult result) {
-  if (result == com::kTypeMismatch) return Failure(id, "bad-value", name + " does not take a value of that type");
-  if (result == com::kOverflow) return Failure(id, "bad-value", "the value is out of the range of " + name);
-  if (result == com::kMemberNotFound) return Failure(id, "not-allowed", name + " cannot be used that way");
-  return Failure(id, "control", "the control refused " + name + " (" + Hex(result) + ")");
+  if (result == com::kTypeMismatch || result == com::kOverflow) return Failure(id, "bad-value", name);
+  if (result == com::kMemberNotFound) return Failure(id, "not-allowed", name);
+  return Failure(id, "internal");
 }
 
 json FromVariant(const com::Variant& value) {
@@ -73,59 +74,144 @@ bool ToVariant(const json& value, com::Variant& out) {
   return true;
 }
 
+// A written value may be a PIN: its parsed copy is wiped before it is freed.
+void WipeText(json& value) {
+  if (!value.is_string()) return;
+  std::string& text = value.get_ref<std::string&>();
+  explicit_bzero(text.data(), text.size());
+}
+
+enum class Use { kSet, kGet, kCall };
+
+// The member a page names for a use, or the refusal. Reads of methods are refused here: the
+// control, as automation allows, would run them.
+const Member* MemberFor(const json& id, const std::string& name, Use use, std::optional<json>& refusal) {
+  const Member* member = FindMemberByName(Utf8ToUtf16(name));
+  if (member == nullptr) {
+    refusal = Failure(id, "unknown-name", name);
+  } else if (use == Use::kCall && member->kind != Member::Kind::kMethod) {
+    refusal = Failure(id, "not-a-method", name);
+  } else if (use != Use::kCall && member->kind != Member::Kind::kProperty) {
+    refusal = Failure(id, "not-a-property", name);
+  } else if ((use == Use::kSet && !member->put) || (use == Use::kGet && !member->get)) {
+    refusal = Failure(id, "not-allowed", name);
+  } else {
+    return member;
+  }
+  return nullptr;
+}
+
+// A write's value must be one the control changes to the member's type and, for a text, within the
+// module's limit: on this path a text too long is refused, never dropped while the page is told it
+// was written. Checked before anything is written, as the control would change it.
+std::optional<json> CheckValue(const json& id, const Member& member, const std::string& name, const json& value, com::Variant& out) {
+  if (!ToVariant(value, out)) return Failure(id, "bad-value", name);
+  if (member.type != com::VarType::kBstr) {
+    std::int32_t number = 0;
+    if (!com::Succeeded(com::ChangeToInteger(out, member.type, number))) return Failure(id, "bad-value", name);
+    return std::nullopt;
+  }
+  std::u16string text;
+  if (!com::Succeeded(com::ChangeToText(out, text))) return Failure(id, "bad-value", name);
+  if (CharacterCount(text) > lib::kMaxTextBytes || Utf16ToAnsi(text).size() > lib::kMaxTextBytes) return Failure(id, "too-long", name);
+  explicit_bzero(text.data(), text.size() * sizeof(char16_t));
+  return std::nullopt;
+}
+
+com::HResult Put(com::IDispatch& control, const Member& member, com::Variant& value) {
+  const std::int32_t putId = com::kPropertyPutId;
+  return control.Invoke(member.id, com::kInvokePropertyPut, com::DispParams{&value, 1, &putId, 1}, nullptr);
+}
+
+com::HResult Get(com::IDispatch& control, const Member& member, com::Variant& result) {
+  return control.Invoke(member.id, com::kInvokePropertyGet, com::DispParams{}, &result);
+}
+
+std::int32_t Call(com::IDispatch& control, const Member& member) {
+  com::Variant result;
+  control.Invoke(member.id, com::kInvokeMethod, com::DispParams{}, &result);
+  return result.type == com::VarType::kI4 ? result.i4 : 0;
+}
+
+bool IsText(const json& request, const char* field) { return request.contains(field) && request[field].is_string(); }
+
 }  // namespace
 
 PageBridge::~PageBridge() {
-  for (auto& [page, control] : controls_) control->Release();
+  for (PageControl& page : controls_) page.control->Release();
 }
 
-std::string PageBridge::Greeting(const std::string& moduleVersion) {
-  return json{{"type", "hello"}, {"host", "com.corvane.bank"}, {"version", settings::kVersion}, {"module", moduleVersion}}.dump();
+std::string PageBridge::Greeting(const std::string& moduleVersion, const std::string& session) {
+  return json{{"type", "hello"}, {"host", "com.corvane.bank"}, {"version", settings::kVersion}, {"module", moduleVersion},
+              {"session", session}}
+      .dump();
 }
 
 std::string PageBridge::Refusal(const std::string& code, const std::string& words) {
-  return Failure(nullptr, code, words).dump();
+  json refusal = Failure(nullptr, code);
+  if (!words.empty()) refusal["message"] = words;
+  return refusal.dump();
 }
 
-com::IDispatch* PageBridge::ControlFor(const std::string& page) {
+std::string PageBridge::Busy(const json& request, bool ownDialog) {
+  const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+  json busy = Failure(id, Named("busy", {{"whose", ownDialog ? "this page" : "another page"}}));
+  busy["dialog"] = ownDialog ? "this-page" : "another-page";
+  return busy.dump();
+}
+
+std::string PageBridge::PageOf(const json& request) {
+  if (!request.is_object()) return "";
+  if (IsText(request, "doc")) return "doc:" + request["doc"].get<std::string>();
+  return IsText(request, "page") ? request["page"].get<std::string>() : "";
+}
+
+void PageBridge::WipeValues(json& request) {
+  if (!request.is_object()) return;
+  if (request.contains("value")) WipeText(request["value"]);
+  if (request.contains("inputs") && request["inputs"].is_object())
+    for (auto& [name, value] : request["inputs"].items()) WipeText(value);
+}
+
+com::IDispatch* PageBridge::ControlFor(const std::string& doc, const std::string& page) {
   for (auto it = controls_.begin(); it != controls_.end(); ++it) {
-    if (it->first != page) continue;
+    if (it->doc != doc) continue;
     controls_.splice(controls_.begin(), controls_, it);
-    return it->second;
+    return it->control;
   }
   com::IDispatch* control = maker_(page);
   if (control == nullptr) return nullptr;
-  controls_.emplace_front(page, control);
+  controls_.push_front({doc, control});
   if (controls_.size() > kMaxPages) {
-    controls_.back().second->Release();
+    controls_.back().control->Release();
     controls_.pop_back();
   }
   return control;
 }
 
-namespace {
-
-// A written value may be a PIN: its parsed copy is wiped before it is freed.
-void WipeValue(json& request) {
-  if (!request.is_object() || !request.contains("value") || !request["value"].is_string()) return;
-  std::string& value = request["value"].get_ref<std::string&>();
-  explicit_bzero(value.data(), value.size());
+void PageBridge::Leave(const std::string& doc) {
+  for (auto it = controls_.begin(); it != controls_.end(); ++it) {
+    if (it->doc != doc) continue;
+    it->control->Release();
+    controls_.erase(it);
+    return;
+  }
 }
-
-}  // namespace
 
 std::string PageBridge::Answer(const std::string& message) {
   json request = json::parse(message, nullptr, false);
-  const std::string answer = AnswerRequest(request);
-  WipeValue(request);
-  return answer;
+  return Answer(request);
 }
 
-std::string PageBridge::Busy(const std::string& message) {
-  json request = json::parse(message, nullptr, false);
-  const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
-  WipeValue(request);
-  return Failure(id, "busy", "the card is in use by a dialog on another page").dump();
+std::string PageBridge::Answer(json& request) {
+  json answer;
+  try {
+    answer = AnswerRequest(request);
+  } catch (const std::exception&) {
+    answer = Failure(request.is_object() && request.contains("id") ? request["id"] : json(nullptr), "internal");
+  }
+  WipeValues(request);
+  return answer.dump();
 }
 
 void PageBridge::LetGoOfCard() {
@@ -133,71 +219,107 @@ void PageBridge::LetGoOfCard() {
     const std::u16string name = u"DisConnectReader";
     const char16_t* names[] = {name.c_str()};
     std::int32_t member = -1;
-    com::IDispatch* control = controls_.front().second;
+    com::IDispatch* control = controls_.front().control;
     com::Variant result;
     if (com::Succeeded(control->GetIDsOfNames(names, 1, &member)))
       control->Invoke(member, com::kInvokeMethod, com::DispParams{}, &result);
   }
-  for (auto& [page, control] : controls_) control->Release();
+  for (PageControl& page : controls_) page.control->Release();
   controls_.clear();
 }
 
-std::string PageBridge::AnswerRequest(const json& request) {
-  if (request.is_discarded() || !request.is_object()) return Refusal("bad-json", "the message is not a JSON object");
+json PageBridge::AnswerRequest(const json& request) {
+  if (request.is_discarded() || !request.is_object()) return Failure(nullptr, Named("bad-request"));
   const json id = request.contains("id") ? request["id"] : json(nullptr);
-  // The extension's own word: how many bank pages are open now.
-  if (request.contains("op") && request["op"] == "pages") {
-    if (!request.contains("count") || !request["count"].is_number_unsigned())
-      return Failure(id, "bad-request", "\"pages\" needs a \"count\"").dump();
-    openPages_ = request["count"].get<std::uint64_t>() > 0 ? 1 : 0;
-    return json{{"id", id}, {"ok", true}, {"value", nullptr}}.dump();
+  if (IsText(request, "op") && request["op"] == "leave") {
+    Leave(PageOf(request));
+    return json{{"id", id}, {"ok", true}, {"value", nullptr}};
   }
-  try {
-    if (!request.contains("page") || !request["page"].is_string() || !request.contains("op") || !request["op"].is_string() ||
-        !request.contains("name") || !request["name"].is_string())
-      return Failure(id, "bad-request", "a message needs \"page\", \"op\" and \"name\" as texts").dump();
-    const std::string page = request["page"], op = request["op"], name = request["name"];
-    if (page.size() > kMaxPageAddress)
-      return Failure(id, "address-too-long", "the page's address is longer than 1023 characters").dump();
-    // Every message, not only ConnectCard: the host knows which page sent it and checks it each time.
-    if (!PageSiteAllowed(page)) {
-      json refused = Failure(id, "refused-origin", "only https pages of the bank's sites may use the card");
-      refused["code"] = 1016;
-      return refused.dump();
-    }
-    std::uint16_t flags = 0;
-    if (op == "set") flags = com::kInvokePropertyPut;
-    if (op == "get") flags = com::kInvokePropertyGet;
-    if (op == "mth") flags = com::kInvokeMethod;
-    if (flags == 0) return Failure(id, "unknown-op", "\"op\" is \"set\", \"get\" or \"mth\", not \"" + op + "\"").dump();
-
-    com::IDispatch* control = ControlFor(page);
-    if (control == nullptr) return Failure(id, "module", "the card module made no control").dump();
-    const std::u16string wide = Utf8ToUtf16(name);
-    const char16_t* names[] = {wide.c_str()};
-    std::int32_t member = -1;
-    if (!com::Succeeded(control->GetIDsOfNames(names, 1, &member)))
-      return Failure(id, "unknown-name", "the card module has no member \"" + name + "\"").dump();
-
-    com::Variant argument, result;
-    com::DispParams params;
-    const std::int32_t putId = com::kPropertyPutId;
-    if (flags == com::kInvokePropertyPut) {
-      if (!request.contains("value") || !ToVariant(request["value"], argument))
-        return Failure(id, "bad-value", "\"value\" is a text, a flag or a number (whole numbers within 32 bits)").dump();
-      params = {&argument, 1, &putId, 1};
-    }
-    const com::HResult outcome = control->Invoke(member, flags, params, &result);
-    if (!com::Succeeded(outcome)) return Refused(id, name, outcome).dump();
-    json answer{{"id", id}, {"ok", true}, {"value", flags == com::kInvokePropertyPut ? json(nullptr) : FromVariant(result)}};
-    if (flags == com::kInvokeMethod) {
-      const std::string explained = ExplainPcscResult(std::to_string(result.i4));
-      if (!explained.empty()) answer["explain"] = explained;
-    }
-    return answer.dump();
-  } catch (const std::exception& failure) {
-    return Failure(id, "internal", failure.what()).dump();
+  if (!IsText(request, "page") || !IsText(request, "op") || !IsText(request, "name")) return Failure(id, "bad-request");
+  const std::string page = request["page"], op = request["op"], name = request["name"];
+  if (page.size() > kMaxPageAddress) return Failure(id, "address-too-long");
+  // Every message, not only ConnectCard: the host knows which page sent it and checks it each time.
+  if (!PageSiteAllowed(page)) {
+    json refused = Failure(id, "refused-origin");
+    refused["code"] = kSiteRefused;
+    return refused;
   }
+  const Use use = op == "set" ? Use::kSet : op == "get" ? Use::kGet : Use::kCall;
+  if (op != "set" && op != "get" && op != "mth" && op != "run") return Failure(id, "unknown-op");
+  std::optional<json> refusal;
+  const Member* member = MemberFor(id, name, use, refusal);
+  if (member == nullptr) return *refusal;
+  com::IDispatch* control = ControlFor(PageOf(request), page);
+  if (control == nullptr) return Failure(id, "internal");
+  if (op == "run") return Run(id, *control, request);
+
+  com::Variant value, result;
+  if (use == Use::kSet) {
+    if (!request.contains("value")) return Failure(id, "bad-value", name);
+    if (auto bad = CheckValue(id, *member, name, request["value"], value)) return *bad;
+    const com::HResult outcome = Put(*control, *member, value);
+    if (!com::Succeeded(outcome)) return Refused(id, name, outcome);
+    return json{{"id", id}, {"ok", true}, {"value", nullptr}};
+  }
+  if (use == Use::kGet) {
+    const com::HResult outcome = Get(*control, *member, result);
+    if (!com::Succeeded(outcome)) return Refused(id, name, outcome);
+    return json{{"id", id}, {"ok", true}, {"value", FromVariant(result)}};
+  }
+  const std::int32_t ret = Call(*control, *member);
+  json answer{{"id", id}, {"ok", true}, {"value", ret}};
+  const std::string explained = ExplainPcscResult(std::to_string(ret));
+  if (!explained.empty()) answer["explain"] = explained;
+  return answer;
+}
+
+// The inputs written, the method called and the outputs read as one unit, on the page's own values:
+// nothing of another page can come between them. Every name and value is checked before anything
+// is written.
+json PageBridge::Run(const json& id, com::IDispatch& control, const json& request) {
+  const std::string method = request["name"];
+  const json inputs = request.contains("inputs") ? request["inputs"] : json::object();
+  const json outputs = request.contains("outputs") ? request["outputs"] : json::array();
+  if (!inputs.is_object() || !outputs.is_array()) return Failure(id, "bad-request");
+  std::optional<json> refusal;
+  std::vector<std::pair<const Member*, com::Variant>> writes(inputs.size());
+  std::size_t next = 0;
+  for (const auto& [name, value] : inputs.items()) {
+    const Member* member = MemberFor(id, name, Use::kSet, refusal);
+    if (member == nullptr) return *refusal;
+    writes[next].first = member;
+    if (auto bad = CheckValue(id, *member, name, value, writes[next].second)) return *bad;
+    ++next;
+  }
+  std::vector<const Member*> reads;
+  for (const json& name : outputs) {
+    if (!name.is_string()) return Failure(id, "bad-request");
+    const Member* member = MemberFor(id, name.get<std::string>(), Use::kGet, refusal);
+    if (member == nullptr) return *refusal;
+    reads.push_back(member);
+  }
+  for (auto& [member, value] : writes) {
+    const com::HResult outcome = Put(control, *member, value);
+    if (!com::Succeeded(outcome)) return Refused(id, std::string(member->name), outcome);
+  }
+  const Member* callee = FindMemberByName(Utf8ToUtf16(method));
+  const std::int32_t ret = Call(control, *callee);
+  com::Variant status;
+  Get(control, *FindMemberByName(u"uiSW12"), status);
+  json answer{{"id", id}, {"ok", true}, {"ret", ret}, {"uiSW12", status.i4}, {"outputs", json::object()}};
+  for (const Member* member : reads) {
+    com::Variant value;
+    Get(control, *member, value);
+    answer["outputs"][std::string(member->name)] = FromVariant(value);
+  }
+  const Outcome outcome = OfMethod(callee->name, ret, status.i4);
+  if (outcome.Failed()) {
+    answer["ok"] = false;
+    answer["error"] = outcome.code;
+    answer["kind"] = outcome.kind;
+    answer["message"] = outcome.words;
+  }
+  return answer;
 }
 
 }  // namespace corvane::native

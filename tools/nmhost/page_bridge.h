@@ -3,7 +3,6 @@
 #include <functional>
 #include <list>
 #include <string>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -11,10 +10,13 @@
 
 namespace corvane::native {
 
-// Answers the extension's messages by driving, through the dispatch interface, one control per page:
-// each page's control is sited on that page's address, which the extension took from the browser.
-// A message: {"id": any, "page": "https://…", "op": "set"|"get"|"mth", "name": "…", "value": …}.
-// An answer: {"id": …, "ok": true, "value": …} or {"id": …, "ok": false, "code": …, "error": "words"}.
+// Answers the extension's messages by driving, through the dispatch interface, one control per page
+// (one document in one tab, named by the extension's "doc"): each control is sited on that page's
+// address, which the extension took from the browser, and keeps that page's own values.
+// A message: {"id", "page", "doc", "op": "set"|"get"|"mth", "name", "value"} or
+// {"id", "page", "doc", "op": "run", "name": method, "inputs": {member: value}, "outputs": [member]}.
+// An answer: {"id", "ok": true, "value"} (set, get, mth), {"id", "ok", "ret", "uiSW12", "outputs"} (run),
+// and where something did not work {"ok": false, "error": code, "kind", "message": words}.
 class PageBridge {
  public:
   // Makes a control sited on a page (one reference for the bridge); null when it cannot.
@@ -25,29 +27,40 @@ class PageBridge {
   PageBridge(const PageBridge&) = delete;
   PageBridge& operator=(const PageBridge&) = delete;
 
+  // Answers a request; its written values (a PIN among them) are wiped afterwards.
   std::string Answer(const std::string& message);
+  std::string Answer(nlohmann::json& request);
   // The answer to a frame that could not be read as a message.
   static std::string Refusal(const std::string& code, const std::string& words);
-  // The answer to a message that came while a dialog of another page is on screen: the page may retry.
-  static std::string Busy(const std::string& message);
+  // The answer to a request that came while a dialog is on screen: the dialog of its own page, or of
+  // another. The page may try again once the dialog is closed.
+  static std::string Busy(const nlohmann::json& request, bool ownDialog);
+  // The page left: its control and its own values go (after any call of it that runs now).
+  void Leave(const std::string& doc);
   // Lets go of the card and the PC/SC context (a card that took our PIN is reset) and forgets the
   // kept PIN, through the most recent page's control; then lets go of every control.
   void LetGoOfCard();
-  // False once the extension said no bank page is open (and until it says one is again).
-  bool PagesOpen() const { return openPages_ != 0; }
   // Whether any page has a control (and with it, perhaps, the card).
   bool HoldsControls() const { return !controls_.empty(); }
-  // What the host says first.
-  // The hello: the host's version, and the module's as its version block gives it ("" without one).
-  static std::string Greeting(const std::string& moduleVersion);
+  // The hello: the host's version, the module's as its version block gives it ("" without one), and
+  // this host's session, which no other host process shares.
+  static std::string Greeting(const std::string& moduleVersion, const std::string& session);
+  // Who a request is from: its "doc", or its page's address when the extension named no document.
+  static std::string PageOf(const nlohmann::json& request);
+  // Wipes the written values of a request (its "value" and its "inputs").
+  static void WipeValues(nlohmann::json& request);
 
  private:
-  com::IDispatch* ControlFor(const std::string& page);
-  std::string AnswerRequest(const nlohmann::json& request);
+  struct PageControl {
+    std::string doc;
+    com::IDispatch* control;
+  };
+  com::IDispatch* ControlFor(const std::string& doc, const std::string& page);
+  nlohmann::json AnswerRequest(const nlohmann::json& request);
+  nlohmann::json Run(const nlohmann::json& id, com::IDispatch& control, const nlohmann::json& request);
 
   ControlMaker maker_;
-  std::list<std::pair<std::string, com::IDispatch*>> controls_;  // most recently used first
-  int openPages_ = 1;  // a host driven without the extension's word serves as if a page were open
+  std::list<PageControl> controls_;  // most recently used first
 };
 
 }  // namespace corvane::native
