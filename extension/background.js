@@ -1,7 +1,10 @@
 // One connection to the card host for the whole browser, as the one browser process the card module
-// was made for: every page shares its core object and its verified PIN. Each message carries the
-// sender's address as the browser gives it, never what a page claims.
+// was made for: every page shares the card session (the reader, the connection, the verified PIN),
+// while each page (one document, a "doc" of its own) keeps its own inputs and outputs in the host.
+// Each message carries the sender's address as the browser gives it, never what a page claims.
 "use strict";
+
+if (typeof importScripts === "function") importScripts("codes.js");  // Chromium's service worker
 
 const HOST = "com.corvane.bank";
 // The host's limits: a frame of at most 64 KiB (a value the module takes always fits), a page
@@ -25,15 +28,20 @@ function allowedPage(address) {
   return DOMAINS.some((domain) => host === domain || host.endsWith("." + domain));
 }
 
-// What went wrong with the host, in words a user can act on. Chromium says "Specified native
-// messaging host not found." or "Access to the specified native messaging host is forbidden.";
-// Firefox "No such native application …" or "… does not have permission to use native application …".
+// A refusal or failure as the page gets it: its code, its kind and its words, placeholders filled.
+function trouble(code, values = {}, extra = {}) {
+  const known = PAGE_CODES[code] || PAGE_CODES.internal;
+  const message = known.words.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
+  return Object.assign({ ok: false, error: code, kind: known.kind, message }, extra);
+}
+
+// What went wrong with the host. Chromium says "Specified native messaging host not found." or
+// "Access to the specified native messaging host is forbidden."; Firefox "No such native application …"
+// or "… does not have permission to use native application …".
 function hostTrouble(why) {
-  if (/not found|no such native application/i.test(why))
-    return { error: "host-missing", message: "The card host is not installed: install the corvane-card package (" + why + ")" };
-  if (/forbidden|not have permission/i.test(why))
-    return { error: "host-forbids-extension", message: "The card host does not allow this extension: install the corvane-card package again (" + why + ")" };
-  return { error: "host-ended", message: "The card host ended: " + why };
+  if (/not found|no such native application/i.test(why)) return trouble("host-missing", {}, { why });
+  if (/forbidden|not have permission/i.test(why)) return trouble("host-forbids-extension", {}, { why });
+  return trouble("host-ended", {}, { why });
 }
 
 const EXTENSION_VERSION = chrome.runtime.getManifest().version;
@@ -46,11 +54,13 @@ const waiting = new Map();
 let hello = null;
 let queued = [];
 let versionTrouble = null;
-// Bank pages connected now: when none is left, the host lets go of the card after a short grace.
-let bankPages = 0;
+// The bank pages connected now, by their doc; when none is left, the host lets go of the card after
+// a short grace.
+const bankPages = new Map();
+let nextDoc = 1;
 
 function tellPages() {
-  if (port !== null) port.postMessage({ id: 0, op: "pages", count: bankPages });
+  if (port !== null) port.postMessage({ id: 0, op: "pages", count: bankPages.size });
 }
 
 function connect() {
@@ -60,14 +70,18 @@ function connect() {
   port.onMessage.addListener((answer) => {
     if (answer.type === "hello") {
       hello = answer;
-      versionTrouble = major(answer.version) === major(EXTENSION_VERSION) ? null : {
-        ok: false, error: "version-mismatch",
-        message: "The card host is version " + answer.version + " and the browser extension " + EXTENSION_VERSION +
-                 ": install the corvane-card package again, and update the extension if the browser keeps an older one",
-      };
+      versionTrouble = major(answer.version) === major(EXTENSION_VERSION) ? null
+        : trouble("version-mismatch", { host: answer.version, extension: EXTENSION_VERSION });
       const ready = queued;
       queued = [];
       for (const send of ready) send();
+      return;
+    }
+    if (answer.type === "event") {
+      // Readers and cards coming and going, for the bank pages that listen (no other page has a port).
+      for (const page of bankPages.values()) {
+        if (page.listening) page.post({ event: answer.event, reader: answer.reader });
+      }
       return;
     }
     const respond = waiting.get(answer.id);
@@ -79,14 +93,14 @@ function connect() {
   port.onDisconnect.addListener((gone) => {
     const why = (gone && gone.error && gone.error.message) ||
                 (chrome.runtime.lastError && chrome.runtime.lastError.message) || "it closed the connection";
-    const trouble = Object.assign({ ok: false }, hostTrouble(why));
+    const ended = hostTrouble(why);
     port = null;
     hello = null;
-    for (const respond of waiting.values()) respond(trouble);
+    for (const respond of waiting.values()) respond(ended);
     waiting.clear();
     const refused = queued;
     queued = [];
-    for (const send of refused) send(trouble);
+    for (const send of refused) send(ended);
   });
 }
 
@@ -103,55 +117,94 @@ function withoutFragment(address) {
   return hash < 0 ? address : address.slice(0, hash);
 }
 
-// One connection per page; the page's address is the one the browser gives for the connection.
+const OPERATIONS = ["set", "get", "mth", "run"];
+
+function wellFormed(message) {
+  if (!OPERATIONS.includes(message.op) || typeof message.name !== "string") return false;
+  if (message.op !== "run") return true;
+  const inputs = message.inputs === undefined ? {} : message.inputs;
+  const outputs = message.outputs === undefined ? [] : message.outputs;
+  return inputs !== null && typeof inputs === "object" && !Array.isArray(inputs) && Array.isArray(outputs);
+}
+
+// One connection per page (one document); the page's address is the one the browser gives for it.
 chrome.runtime.onConnect.addListener((pagePort) => {
   const page = withoutFragment(pagePort.sender && pagePort.sender.url);
   const fromTab = Boolean(pagePort.sender && pagePort.sender.tab);
-  if (fromTab && allowedPage(page)) {
-    bankPages += 1;
+  const bank = fromTab && allowedPage(page);
+  const doc = String(nextDoc++);
+  const post = (message) => {
+    try {
+      pagePort.postMessage(message);
+    } catch (e) {
+      // The page went away.
+    }
+  };
+  const entry = { post, listening: false };
+  if (bank) {
+    bankPages.set(doc, entry);
     tellPages();
     pagePort.onDisconnect.addListener(() => {
-      bankPages -= 1;
+      bankPages.delete(doc);
+      if (port !== null) port.postMessage({ id: 0, op: "leave", doc });
       tellPages();
     });
   }
   pagePort.onMessage.addListener((message) => {
-    const respond = (reply) => {
-      try {
-        pagePort.postMessage(Object.assign({}, reply, { seq: message.seq }));
-      } catch (e) {
-        // The page went away before its answer.
-      }
-    };
-    if (!fromTab || !allowedPage(page)) {
-      respond({ ok: false, error: "refused-origin", code: 1016, message: "only https pages of the bank's sites may use the card" });
+    const respond = (reply) => post(Object.assign({}, reply, { seq: message.seq }, hello ? { session: hello.session } : {}));
+    if (!bank) {
+      respond(trouble("refused-origin", {}, { code: 1016 }));
       return;
     }
     if (page.length > MAX_PAGE_ADDRESS) {
-      respond({ ok: false, error: "address-too-long", message: "the page's address is longer than " + MAX_PAGE_ADDRESS + " characters" });
+      respond(trouble("address-too-long"));
       return;
     }
-    if (message.op === "versions") {
-      whenGreeted((trouble) => respond(trouble || {
-        ok: true, value: { extension: EXTENSION_VERSION, host: hello.version, module: hello.module || "" },
-      }));
+    // A page that worked with a host that has ended since is told so once, and starts over.
+    const sessionLost = () => message.session && hello && message.session !== hello.session;
+    if (message.op === "versions" || message.op === "status" || message.op === "watch") {
+      whenGreeted((failed) => {
+        const versions = hello ? { extension: EXTENSION_VERSION, host: hello.version, module: hello.module || "" } : {};
+        if (message.op === "status") {
+          const problem = failed || versionTrouble;
+          respond({ ok: true, value: Object.assign({ ready: !problem, code: problem ? problem.error : null,
+                                                     kind: problem ? problem.kind : null,
+                                                     message: problem ? problem.message : "" },
+                                                   problem && problem.error !== "version-mismatch" ? { extension: EXTENSION_VERSION } : versions) });
+        } else if (failed) {
+          respond(failed);
+        } else if (message.op === "watch") {
+          entry.listening = true;
+          respond({ ok: true, value: null });
+        } else {
+          respond({ ok: true, value: versions });
+        }
+      });
       return;
     }
-    if (!["set", "get", "mth"].includes(message.op) || typeof message.name !== "string") {
-      respond({ ok: false, error: "bad-request", message: "a request names an operation (set, get, mth) and a member" });
+    if (!wellFormed(message)) {
+      respond(trouble("bad-request"));
       return;
     }
     const id = nextId++;
-    const request = { id, page, op: message.op, name: message.name };
+    const request = { id, page, doc, op: message.op, name: message.name };
     if (message.op === "set") request.value = message.value;
+    if (message.op === "run") {
+      request.inputs = message.inputs || {};
+      request.outputs = message.outputs || [];
+    }
     // Measured here: the host could only answer an oversized frame without knowing its request.
     if (new TextEncoder().encode(JSON.stringify(request)).length > MAX_REQUEST_BYTES) {
-      respond({ ok: false, error: "too-large", message: "the request is larger than " + MAX_REQUEST_BYTES / 1024 + " KiB" });
+      respond(trouble("too-large"));
       return;
     }
-    whenGreeted((trouble) => {
-      if (trouble || versionTrouble) {
-        respond(trouble || versionTrouble);
+    whenGreeted((failed) => {
+      if (failed || versionTrouble) {
+        respond(failed || versionTrouble);
+        return;
+      }
+      if (sessionLost()) {
+        respond(trouble("session-lost"));
         return;
       }
       waiting.set(id, respond);

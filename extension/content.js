@@ -1,29 +1,36 @@
-// Runs on the bank's pages only: gives the page its card object (page.js) and carries the page's
-// requests to the extension over one connection for the page, and the answers back.
+// Runs on the bank's pages only, beside the page's card object (page.js, in the page's own world):
+// carries the page's requests to the extension over one connection for this document, and the
+// answers and the card events back. It remembers the card host's session this document worked
+// with, so that a page whose session ended is told so instead of working on an empty one.
 "use strict";
 
-const script = document.createElement("script");
-script.src = chrome.runtime.getURL("page.js");
-script.onload = () => script.remove();
-(document.head || document.documentElement).appendChild(script);
+function extensionGone() {
+  return { ok: false, error: "extension", kind: PAGE_CODES.extension.kind, message: PAGE_CODES.extension.words };
+}
 
-function answer(seq, reply) {
-  window.postMessage({ corvane: "answer", seq, reply }, window.location.origin);
+function toPage(message) {
+  window.postMessage(message, window.location.origin);
 }
 
 let port = null;
+let session = null;
 const waiting = new Set();
 
 function connection() {
   if (port !== null) return port;
   port = chrome.runtime.connect({ name: "card" });
   port.onMessage.addListener((reply) => {
+    if (reply.event) {
+      toPage({ corvane: "event", event: reply.event, reader: reply.reader });
+      return;
+    }
+    if (reply.session) session = reply.session;
     waiting.delete(reply.seq);
-    answer(reply.seq, reply);
+    toPage({ corvane: "answer", seq: reply.seq, reply });
   });
   port.onDisconnect.addListener(() => {
     port = null;
-    for (const seq of waiting) answer(seq, { ok: false, error: "extension", message: "the extension went away; load the page again" });
+    for (const seq of waiting) toPage({ corvane: "answer", seq, reply: extensionGone() });
     waiting.clear();
   });
   return port;
@@ -31,7 +38,13 @@ function connection() {
 
 window.addEventListener("message", (event) => {
   if (event.source !== window || !event.data || event.data.corvane !== "request") return;
-  const { seq, op, name, value } = event.data;
+  const { seq, op, name, value, inputs, outputs } = event.data;
   waiting.add(seq);
-  connection().postMessage({ seq, op, name, value });
+  try {
+    connection().postMessage({ seq, op, name, value, inputs, outputs, session });
+  } catch (e) {
+    // The extension was updated or stopped under this page: its context is gone for good.
+    waiting.delete(seq);
+    toPage({ corvane: "answer", seq, reply: extensionGone() });
+  }
 });

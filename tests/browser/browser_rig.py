@@ -15,9 +15,11 @@ import subprocess
 import sys
 import tempfile
 import threading
+import urllib.parse
 
 BANK = "ebank.corvane.example"
 OTHER = "evil.example"
+SECOND = "www.corvane.example"  # on the bank's other site
 HOST_NAME = "com.corvane.bank"
 CARD = "issue_no = 96100042\naccount1 = 0040000123456789\npin = 1234\n"
 
@@ -32,7 +34,7 @@ def certificate(folder):
          "-subj", "/CN=Corvane test CA"])
     run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request, "-subj", "/CN=" + BANK])
     with open(extensions, "w") as ext:
-        ext.write(f"subjectAltName=DNS:{BANK},DNS:{OTHER}\nbasicConstraints=CA:FALSE\n")
+        ext.write(f"subjectAltName=DNS:{BANK},DNS:{OTHER},DNS:{SECOND}\nbasicConstraints=CA:FALSE\n")
     run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
          "-days", "2", "-extfile", extensions])
     public = run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"]).stdout
@@ -62,16 +64,76 @@ def check_signed_login(bank, other):
         sys.exit("a page on another domain reached the card: " + json.dumps(other))
 
 
+TAC_KEY = b"simulated-tac-key"
+ACCOUNT = "0040000123456789"
+
+
+def card_tac(data):
+    """The simulated card's TAC over its data (FNV-1a over its key, a zero byte and the data)."""
+    value = 0xcbf29ce484222325
+    for byte in TAC_KEY + b"\0" + data.encode():
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016X}"
+
+
+def check_tabs(args, ready, results, events):
+    """Two tabs worked at once: each result is the card's over its own tab's data, and the listening
+    tab heard the card go and come back."""
+    print("ready:", ready)
+    if results is None or events is None:
+        sys.exit("the tabs did not finish: " + str(results))
+    for report in ready:
+        if report.get("first script") is not True or report.get("status", {}).get("ready") is not True:
+            sys.exit("the card object was not there for the first script, or not ready: " + str(report))
+    checked = 0
+    for report in results:
+        if report.get("done") is not True and "results" not in report:
+            sys.exit("a tab failed: " + str(report))
+        for result in report["results"]:
+            if result["ret"] != 0 or result["sw"] != 36864:
+                sys.exit("a tab's operation failed or read another's outcome: " + str(result))
+            clear = subprocess.run([args.unseal, result["sealed"]], check=True, capture_output=True, text=True).stdout
+            if result["way"] in ("members", "run"):
+                expected = card_tac("2500" + result["code"] + ACCOUNT)
+                if result["tac"] != expected or not clear.startswith(expected + result["data"]):
+                    sys.exit(f"an inquiry was not over its own tab's data: {result} sealed {clear!r}, TAC {expected}")
+            elif not clear.startswith("961" + ACCOUNT + result["acceptNo"] + str(int(result["amount"]) // 100)):
+                sys.exit(f"a transfer summary was not its own tab's: {result} sealed {clear!r}")
+            checked += 1
+    print(f"{checked} operations of two tabs at once, each over its own tab's data")
+    heard = events[0].get("events")
+    if heard != ["card-removed " + args.reader, "card-inserted " + args.reader]:
+        sys.exit("the card events did not reach the page in order: " + str(events))
+
+
+def find_host(path):
+    """The pids of the card host running from this path."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink(f"/proc/{entry}/exe") == os.path.realpath(path):
+                pids.append(int(entry))
+        except OSError:
+            pass
+    return pids
+
+
 class Site(http.server.SimpleHTTPRequestHandler):
-    """Serves the pages and takes each page's report (a POST to /result); /proceed answers 200 once
-    the test lets a waiting page go on, 404 before."""
+    """Serves the pages and takes each page's report (a POST to /result); /proceed (or /proceed?step=N)
+    answers 200 once the test lets a waiting page go on (to step N), 404 before."""
     reports = []
     arrived = threading.Condition()
-    proceed = False
+    proceed = 0
 
     def do_GET(self):
         if self.path.startswith("/proceed"):
-            self.send_response(200 if Site.proceed else 404)
+            query = urllib.parse.parse_qs(urllib.parse.urlparse(self.path).query)
+            step = int(query.get("step", ["1"])[0])
+            if "wait" in query:
+                # Held until the test lets the page go on (a hidden tab's timers are slowed down).
+                with Site.arrived:
+                    Site.arrived.wait_for(lambda: Site.proceed >= step, 30)
+            self.send_response(200 if Site.proceed >= step else 404)
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
@@ -144,6 +206,32 @@ class Rig:
         Site.proceed = False
         return logs[0] if logs else None
 
+    @staticmethod
+    def let_pages_go_on(step):
+        """Pages that wait at /proceed?step=N go on up to this step."""
+        with Site.arrived:
+            Site.proceed = step
+            Site.arrived.notify_all()
+
+    def two_tabs_work(self):
+        """Two tab pages (site/tabs.html) are ready: both loop at once, then the card is pulled and
+        inserted for the listening one. Gives their results and its events."""
+        before = len(Site.reports)
+        self.let_pages_go_on(1)
+        results = reports_after(before, 2, 120)
+        self.pull_and_insert()
+        self.let_pages_go_on(2)
+        events = reports_after(before + 2, 1, 30)
+        self.let_pages_go_on(0)
+        return results, events
+
+    def pull_and_insert(self):
+        """The person takes the card out of the reader and puts it back."""
+        for command, flag in ((b"pull\n", "--absent"), (b"insert\n", None)):
+            self.card.stdin.write(command)
+            self.card.stdin.flush()
+            subprocess.run([self.args.pcscwait, *([flag] if flag else []), "--timeout", "10", self.args.reader], check=True)
+
     def forget_host(self):
         os.remove(os.path.join(self.profile, "NativeMessagingHosts", HOST_NAME + ".json"))
 
@@ -159,16 +247,17 @@ class Rig:
     def url(self, host, page):
         return f"https://{host}:{self.port}/{page}"
 
-    def open(self, url, timeout, headless=True, reports=1, meanwhile=None):
+    def open(self, url, timeout, headless=True, reports=1, meanwhile=None, extension=True, popups=False):
         """Opens the page in a fresh Chromium and waits for its report (or as many reports as its pages
         make, when it goes on to others); `meanwhile` then runs while the browser still lives. A window
         on the desktop stays until the person closes it. Gives the first page's report, or a list of
         them when more than one was asked for."""
-        extension = [] if self.packaged else [
+        loading = [] if self.packaged or not extension else [
             "--load-extension=" + self.args.extension, "--disable-extensions-except=" + self.args.extension,
             "--disable-features=DisableLoadExtensionCommandLineSwitch"]
+        # A page that opens another tab itself (headless Chromium opens one address only) needs popups.
         command = [self.args.chromium, "--no-first-run", "--disable-gpu", "--user-data-dir=" + self.profile,
-                   *extension, f"--host-resolver-rules=MAP {BANK} 127.0.0.1, MAP {OTHER} 127.0.0.1",
+                   *loading, *(["--disable-popup-blocking"] if popups else []), f"--host-resolver-rules=MAP {BANK} 127.0.0.1, MAP {OTHER} 127.0.0.1, MAP {SECOND} 127.0.0.1",
                    "--ignore-certificate-errors-spki-list=" + self.spki, url]
         if headless:
             command.insert(1, "--headless")

@@ -3,7 +3,8 @@
 WebDriver BiDi (webExtension.install, a temporary add-on: no system file, no signing change), the
 host's manifest in a throwaway HOME, a test CA in the profile, the bank's names mapped to 127.0.0.1 by
 network.dns.localDomains. The page signs a login on the simulated card, a page on another domain gets
-no card object, and without the host's manifest the page is told the host is not installed."""
+no card object, two bank tabs at once each get their own work, and without the host's manifest the page
+is told the host is not installed."""
 import argparse
 import json
 import os
@@ -17,7 +18,7 @@ import urllib.parse
 import websocket
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, HOST_NAME, OTHER, Rig, Site, check_signed_login, reports_after  # noqa: E402
+from browser_rig import BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_signed_login, check_tabs, reports_after  # noqa: E402
 
 
 def free_port():
@@ -62,7 +63,7 @@ class Firefox:
         subprocess.run(["certutil", "-A", "-n", "corvane-test-ca", "-t", "C,,", "-i", ca, "-d", "sql:" + self.profile],
                        check=True, capture_output=True)
         prefs = {
-            "network.dns.localDomains": f"{BANK},{OTHER}",
+            "network.dns.localDomains": f"{BANK},{OTHER},{SECOND}",
             "browser.shell.checkDefaultBrowser": False,
             "datareporting.policy.dataSubmissionEnabled": False,
             "app.update.disabledForTesting": True,
@@ -81,7 +82,9 @@ class Firefox:
     def forget_host(self):
         os.remove(os.path.join(self.hosts, HOST_NAME + ".json"))
 
-    def open(self, url, timeout, reports=1):
+    def open(self, url, timeout, reports=1, meanwhile=None):
+        """Opens the page (or each page of a list, in a tab of its own) and waits for the reports;
+        `meanwhile` then runs while the browser lives, and the reports and its outcome are given."""
         port = free_port()
         environment = dict(os.environ, HOME=self.home, MOZ_HEADLESS="1", CORVANE_CARD_GRACE_SECONDS="2")
         browser = subprocess.Popen([self.args.firefox, "--headless", "--no-remote", "--profile", self.profile,
@@ -93,10 +96,15 @@ class Firefox:
             bidi.send("webExtension.install", {"extensionData": {"type": "path", "path": self.args.extension}})
             context = bidi.send("browsingContext.getTree", {})["contexts"][0]["context"]
             before = len(Site.reports)
-            bidi.send("browsingContext.navigate", {"context": context, "url": url, "wait": "none"})
+            for index, address in enumerate(url if isinstance(url, list) else [url]):
+                if index > 0:
+                    context = bidi.send("browsingContext.create", {"type": "tab"})["context"]
+                bidi.send("browsingContext.navigate", {"context": context, "url": address, "wait": "none"})
             logs = reports_after(before, reports, timeout)
             if logs is None:
                 sys.exit(f"no report from {url} within {timeout} s")
+            if meanwhile is not None:
+                return logs, meanwhile()
             return logs[0] if reports == 1 else logs
         finally:
             browser.terminate()
@@ -109,7 +117,7 @@ class Firefox:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    for name in ("firefox", "extension", "host", "simcard", "pcscwait", "reader", "gecko-id"):
+    for name in ("firefox", "extension", "host", "simcard", "pcscwait", "reader", "gecko-id", "unseal"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     args.firefox = shutil.which(args.firefox) or sys.exit(f"{args.firefox} is not installed (apt install firefox-esr)")
@@ -121,6 +129,13 @@ def main():
         bank, other = firefox.open(rig.url(BANK, "card.html") + "?wait&then=" + leave_for, 120, reports=2)
         print(f"browser start to signed login: {time.monotonic() - started:.1f} s")
         check_signed_login(bank, other)
+
+        # Two bank tabs on the bank's two sites at once, each with its own work; card events in order.
+
+        ready, (results, events) = firefox.open([rig.url(BANK, "tabs.html?tag=A&setup&events"),
+                                                 rig.url(SECOND, "tabs.html?tag=B")], 120, reports=2,
+                                                meanwhile=rig.two_tabs_work)
+        check_tabs(args, ready, results, events)
         firefox.forget_host()
         missing = firefox.open(rig.url(BANK, "card.html") + "?wait", 90)
         print("without the host:", json.dumps(missing))

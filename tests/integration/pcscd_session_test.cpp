@@ -171,6 +171,84 @@ TEST_F(PcscdSession, TheNativeHostNeverHangsAPageAndEndsWithTheBrowser) {
   EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card was left with the PIN verified";
 }
 
+// The extension's own messages are never "busy": while a page's dialog shows, its own page is told
+// the dialog is its own, and when the last bank page goes the dialog ends as cancelled, and after the
+// grace the card is free for another program and was reset (the PIN verified on it is gone).
+TEST_F(PcscdSession, TheLastBankPageGoingEndsTheDialogAndFreesTheCard) {
+  InsertCard(kCard);
+  setenv("CORVANE_CARD_GRACE_SECONDS", "1", 1);
+  NativeHostProcess host(NMHOST_PATH);
+  unsetenv("CORVANE_CARD_GRACE_SECONDS");
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
+  ASSERT_NE(host.Receive().value_or("").find("\"ok\":true"), std::string::npos);
+  int id = 1;
+  const auto ask = [&](const std::string& doc, const std::string& op, const std::string& name, const std::string& more = "") {
+    host.Send("{\"id\":" + std::to_string(id++) + ",\"page\":\"" + kPage + "\",\"doc\":\"" + doc + "\",\"op\":\"" + op + "\",\"name\":\"" +
+              name + "\"" + more + "}");
+  };
+  const auto answer = [&] {
+    // Events of the readers may come between; answers are what this test waits for.
+    for (;;) {
+      const std::string frame = host.Receive().value_or("<no answer>");
+      if (frame.find("\"type\":\"event\"") == std::string::npos) return frame;
+    }
+  };
+  for (const auto& [op, name, more] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"mth", "ConnectReader", ""}, {"set", "baReaderName", ",\"value\":\"" + kReader0 + "\""}, {"mth", "ConnectCard", ""},
+           {"run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":"1234"})"}, {"set", "ConfirmName", R"(,"value":"x")"}}) {
+    ask("1", op, name, more);
+    const std::string reply = answer();
+    ASSERT_NE(reply.find("\"ok\":true"), std::string::npos) << name << ": " << reply;
+  }
+  ask("1", "mth", "GenConfirmData");
+  ASSERT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()), 0)
+      << "the confirmation did not show";
+  ask("1", "get", "TAC");
+  const std::string own = answer();
+  EXPECT_NE(own.find("\"dialog\":\"this-page\""), std::string::npos) << own;
+  ask("2", "get", "TAC");
+  const std::string others = answer();
+  EXPECT_NE(others.find("\"dialog\":\"another-page\""), std::string::npos) << others;
+
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"leave","doc":"1"})"));
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":0})"));
+  std::string cancelled, counted;
+  for (int i = 0; i < 3 && (cancelled.empty() || counted.empty()); ++i) {
+    const std::string frame = answer();
+    (frame.find("\"id\":0") != std::string::npos ? counted : cancelled) = frame;
+  }
+  EXPECT_NE(counted.find("\"ok\":true"), std::string::npos) << "the page count was answered: " << counted;
+  EXPECT_NE(cancelled.find("\"value\":-1001"), std::string::npos) << "the dialog ended as cancelled: " << cancelled;
+  EXPECT_EQ(WaitForFreeCard(kReader0, 10000), ReaderWait::kReached) << "the card stayed held after the grace";
+  PeerProcess other = Host();
+  ConnectPage(other, kReader0);
+  other.Ask("set Pin 567890");
+  other.Ask("mth ChangePIN");
+  EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card was left with the PIN verified";
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
+// While the extension says bank pages are open, the host tells the cards coming and going, in order,
+// without connecting them.
+TEST_F(PcscdSession, TheNativeHostTellsCardsComingAndGoing) {
+  NativeHostProcess host(NMHOST_PATH);
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
+  ASSERT_NE(host.Receive().value_or("").find("\"ok\":true"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the watch takes its first look
+  PeerProcess& card = InsertCard(kCard);
+  EXPECT_EQ(host.Receive(10).value_or(""), R"({"event":"card-inserted","reader":")" + kReader0 + R"(","type":"event"})");
+  EXPECT_EQ(card.Ask("pull"), "ok");
+  EXPECT_EQ(host.Receive(10).value_or(""), R"({"event":"card-removed","reader":")" + kReader0 + R"(","type":"event"})");
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":0})"));
+  host.Receive();
+  EXPECT_EQ(card.Ask("insert"), "ok");
+  ASSERT_TRUE(WaitForCard(kReader0, true));
+  EXPECT_FALSE(host.Receive(1).has_value()) << "no page is open: nothing is told";
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
 // The log a person turns on for support notes the session (versions, the page, each method's result)
 // and never the PIN in any form: typed, as the block the card gets, as text in hexadecimal or as bytes.
 TEST_F(PcscdSession, TheSupportLogNotesTheSessionAndNeverThePin) {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,7 +29,8 @@ bool ReadAll(int fd, char* into, std::size_t length, int seconds) {
 
 NativeHostProcess::NativeHostProcess(const std::string& program) {
   int toHost[2], fromHost[2];
-  if (pipe(toHost) != 0 || pipe(fromHost) != 0) return;
+  // Close-on-exec: no other child of the test keeps the host's input open after the test closes it.
+  if (pipe2(toHost, O_CLOEXEC) != 0 || pipe2(fromHost, O_CLOEXEC) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(toHost[0], 0);

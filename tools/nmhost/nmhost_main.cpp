@@ -28,6 +28,7 @@
 #include "tools/activation/activation.h"
 #include "tools/nmhost/framing.h"
 #include "tools/nmhost/page_bridge.h"
+#include "tools/nmhost/reader_watch.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ std::string NewSession() {
 // last bank page or the dialog's own page goes, the dialog ends as cancelled. A page's request while
 // a dialog shows is answered "busy" at once, and the end of the input ends the dialog, so the host
 // never outlives the browser.
-void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, EventLog* log) {
+void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, native::ReaderWatch& watch, EventLog* log) {
   std::string message;
   for (;;) {
     const native::Frame frame = native::ReadFrame(std::cin, message);
@@ -148,7 +149,11 @@ void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, Ev
     }
     if (op == "pages") {
       const bool counted = request.contains("count") && request["count"].is_number_unsigned();
-      if (counted) inbox.pagesOpen = request["count"].get<std::uint64_t>() > 0;
+      if (counted) {
+        inbox.pagesOpen = request["count"].get<std::uint64_t>() > 0;
+        watch.Watch(inbox.pagesOpen);
+        Note(log, "bank pages open: " + std::to_string(request["count"].get<std::uint64_t>()));
+      }
       if (counted && !inbox.pagesOpen && dialog) {
         module.CancelDialogs();
         Note(log, "the last bank page went while a dialog showed: the dialog ended as cancelled");
@@ -219,12 +224,17 @@ int main(int argc, char** argv) {
   if (!output.Write(native::PageBridge::Greeting(module.Version(), NewSession()))) return 1;
 
   Inbox inbox;
-  std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module), log.get());
+  // Readers and cards coming and going, for the bank pages, while the extension says some are open.
+  native::ReaderWatch watch([&output](const std::string& event, const std::string& reader) {
+    output.Write(nlohmann::json{{"type", "event"}, {"event", event}, {"reader", reader}}.dump());
+  });
+  std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module), std::ref(watch), log.get());
   const std::chrono::seconds grace = Grace();
   for (;;) {
     std::unique_lock<std::mutex> lock(inbox.mutex);
     const auto ready = [&inbox] { return !inbox.messages.empty() || inbox.ended; };
-    if (!inbox.pagesOpen && bridge.HoldsControls()) {
+    const bool holds = bridge.HoldsSession();
+    if (!inbox.pagesOpen && holds) {
       // No bank page is left: after the grace, the card and the context go, for other programs.
       if (!inbox.changed.wait_for(lock, grace, [&] { return ready() || inbox.pagesOpen; })) {
         lock.unlock();
@@ -234,7 +244,9 @@ int main(int argc, char** argv) {
       }
       if (inbox.messages.empty() && !inbox.ended) continue;
     } else {
-      inbox.changed.wait(lock, ready);
+      // Woken too when the last bank page goes, which the reading thread notes without a message.
+      inbox.changed.wait(lock, [&] { return ready() || (!inbox.pagesOpen && holds); });
+      if (inbox.messages.empty() && !inbox.ended) continue;
     }
     if (inbox.messages.empty()) break;
     nlohmann::json request = std::move(inbox.messages.front());

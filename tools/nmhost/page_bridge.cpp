@@ -215,15 +215,20 @@ std::string PageBridge::Answer(json& request) {
 }
 
 void PageBridge::LetGoOfCard() {
-  if (!controls_.empty()) {
-    const std::u16string name = u"DisConnectReader";
-    const char16_t* names[] = {name.c_str()};
-    std::int32_t member = -1;
-    com::IDispatch* control = controls_.front().control;
-    com::Variant result;
-    if (com::Succeeded(control->GetIDsOfNames(names, 1, &member)))
-      control->Invoke(member, com::kInvokeMethod, com::DispParams{}, &result);
+  if (!lastPage_.empty()) {
+    // The pages may all have left: a control of our own, sited on the last page, lets go.
+    com::IDispatch* control = maker_(lastPage_);
+    if (control != nullptr) {
+      const std::u16string name = u"DisConnectReader";
+      const char16_t* names[] = {name.c_str()};
+      std::int32_t member = -1;
+      com::Variant result;
+      if (com::Succeeded(control->GetIDsOfNames(names, 1, &member)))
+        control->Invoke(member, com::kInvokeMethod, com::DispParams{}, &result);
+      control->Release();
+    }
   }
+  lastPage_.clear();
   for (PageControl& page : controls_) page.control->Release();
   controls_.clear();
 }
@@ -251,6 +256,7 @@ json PageBridge::AnswerRequest(const json& request) {
   if (member == nullptr) return *refusal;
   com::IDispatch* control = ControlFor(PageOf(request), page);
   if (control == nullptr) return Failure(id, "internal");
+  lastPage_ = page;
   if (op == "run") return Run(id, *control, request);
 
   com::Variant value, result;

@@ -38,10 +38,10 @@ class PageBridge {
   // The page left: its control and its own values go (after any call of it that runs now).
   void Leave(const std::string& doc);
   // Lets go of the card and the PC/SC context (a card that took our PIN is reset) and forgets the
-  // kept PIN, through the most recent page's control; then lets go of every control.
+  // kept PIN, through a control on the last page that used the card; then lets go of every control.
   void LetGoOfCard();
-  // Whether any page has a control (and with it, perhaps, the card).
-  bool HoldsControls() const { return !controls_.empty(); }
+  // Whether a page used the card session since it was last let go of (it may hold the card).
+  bool HoldsSession() const { return !lastPage_.empty(); }
   // The hello: the host's version, the module's as its version block gives it ("" without one), and
   // this host's session, which no other host process shares.
   static std::string Greeting(const std::string& moduleVersion, const std::string& session);
@@ -61,6 +61,7 @@ class PageBridge {
 
   ControlMaker maker_;
   std::list<PageControl> controls_;  // most recently used first
+  std::string lastPage_;             // the address of the last page that used the session
 };
 
 }  // namespace corvane::native
