@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""One property read and one signed login through page -> extension -> native host -> module, in
-headless Chromium, against the same straight through MainFun, in one run (medians, milliseconds)."""
+"""One property read and one signed login (its input, the call, its three outputs) through page ->
+extension -> native host -> module, in headless Chromium, member by member and as one run, against the
+same straight through MainFun, in one run (medians, milliseconds)."""
 import json
 import os
 import subprocess
@@ -19,10 +20,12 @@ def main():
             sys.exit("the benchmark page failed: " + browser["failed"])
         direct = json.loads(subprocess.run([args.rounds, args.module, args.reader], check=True,
                                            capture_output=True, text=True).stdout)
-    print(f"{'':24}{'browser path':>14}{'MainFun':>10}{'added':>10}")
-    for name, key in (("get versionID", "get_ms"), ("GenLoginData", "login_ms")):
-        added = browser[key] - direct[key]
-        print(f"{name:24}{browser[key]:>11.3f} ms{direct[key]:>7.3f} ms{added:>7.3f} ms")
+    print(f"{'':34}{'browser path':>14}{'MainFun':>10}{'added':>10}")
+    for name, key, direct_key in (("get versionID", "get_ms", "get_ms"),
+                                  ("login, member by member (5 messages)", "login_ms", "login_ms"),
+                                  ("login as one run", "run_ms", "login_ms")):
+        added = browser[key] - direct[direct_key]
+        print(f"{name:34}{browser[key]:>11.3f} ms{direct[direct_key]:>7.3f} ms{added:>7.3f} ms")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-// The browser benchmark's other half: a property read and a signed login straight through MainFun of
+// The browser benchmark's other half: a property read and a signed login (with its input and its
+// outputs) straight through MainFun of
 // the module, against the card in pcscd's virtual reader. Prints the medians in milliseconds as JSON.
 #include <dlfcn.h>
 
@@ -61,10 +62,13 @@ int main(int argc, char** argv) {
         // Each signature spends the PIN's permit: verify again first, untimed.
         Call({"set", "baBuf", "1234"});
         Call({"mth", "VerifyPIN"});
-        Call({"set", "FdChkCode", std::to_string(50000000 + i)});
       },
       [] {
+        // The login with its input and its outputs, as a page has it.
+        static int code = 50000000;
+        Call({"set", "FdChkCode", std::to_string(code++)});
         if (Call({"mth", "GenLoginData"}) != "0") std::fprintf(stderr, "GenLoginData failed\n");
+        for (const char* output : {"TAC", "PCode", "OptionData1"}) Call({"get", output});
       });
   Call({"mth", "DisConnectCard"});
   std::printf("{\"get_ms\": %.3f, \"login_ms\": %.3f}\n", get, login);

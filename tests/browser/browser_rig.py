@@ -127,7 +127,7 @@ class Site(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         if self.path.startswith("/proceed"):
-            query = urllib.parse.parse_qs(urllib.parse.urlparse(self.path).query)
+            query = urllib.parse.parse_qs(urllib.parse.urlparse(self.path).query, keep_blank_values=True)
             step = int(query.get("step", ["1"])[0])
             if "wait" in query:
                 # Held until the test lets the page go on (a hidden tab's timers are slowed down).

@@ -12,9 +12,10 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, Rig, arguments  # noqa: E402
+from browser_rig import BANK, OTHER, Rig, arguments  # noqa: E402
 
 
 def person(rig, args, report, stop, did):
@@ -45,6 +46,14 @@ def person(rig, args, report, stop, did):
                 did.append("clicked")
 
 
+def countdown_shown(report):
+    try:
+        with open(report) as shown:
+            return "countdown" in shown.read().split("\n")
+    except FileNotFoundError:
+        return False
+
+
 def main():
     args = arguments(__doc__, extra=("screen-module",))
     work = tempfile.mkdtemp()
@@ -67,6 +76,27 @@ def main():
             sys.exit("the transfer failed: " + str(page))
         if page.get("PCode") != "2524" or not re.fullmatch(r"[0-9A-F]{16}", page.get("TAC", "")) or page.get("uiSW12") != 36864:
             sys.exit("the transfer was not signed: " + str(page))
+        # The person leaves the bank's site during the countdown: the dialog ends, and after the
+        # host's grace another program can take the card for itself.
+        def leave_during_countdown():
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not countdown_shown(report):
+                time.sleep(0.2)
+            if not countdown_shown(report):
+                return "no countdown: " + (open(report).read() if os.path.exists(report) else "nothing shown")
+            rig.let_pages_go_on(1)
+            free = subprocess.run([args.pcscwait, "--exclusive", "--timeout", "20", args.reader]).returncode == 0
+            rig.let_pages_go_on(0)
+            return "free" if free else "held"
+
+        if os.path.exists(report):
+            os.remove(report)
+        other = urllib.parse.quote(rig.url(OTHER, "card.html"), safe="")
+        left, after = rig.open(rig.url(BANK, "money.html?leave=" + other), 90, meanwhile=leave_during_countdown)
+        print("after leaving during the countdown, the card is", after)
+        print("page:", left)
+        if after != "free":
+            sys.exit("leaving the bank's site during the countdown did not free the card: " + after)
     shutil.rmtree(work)  # kept, with its pictures, when the test failed
     print("ok")
 
