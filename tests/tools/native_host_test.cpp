@@ -319,6 +319,7 @@ TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
       {"GenTransferData", -1001, 1008, "bad-input"},
       {"GenTransferData", -1001, 4242, "bad-input"},
       {"GenLoginData", 1016, 0, "refused-origin"},
+      {"GenLoginData", -1001, 1016, "connect-first"},
       {"ConnectReader", static_cast<std::int32_t>(0x8010001D), 0, "no-service"},
       {"ConnectCard", static_cast<std::int32_t>(0x8010000C), 0, "no-card"},
       {"ConnectCard", static_cast<std::int32_t>(0x8010000B), 0, "card-in-use"},
