@@ -56,16 +56,16 @@ int main(int argc, char** argv) {
   Call({"set", "baBuf", "1234"});
   if (Call({"mth", "VerifyPIN"}) != "0") return 1;
   const double get = MedianMs(300, [](int) {}, [] { Call({"get", "versionID"}); });
+  int code = 50000000;
   const double login = MedianMs(
       50,
-      [](int i) {
+      [](int) {
         // Each signature spends the PIN's permit: verify again first, untimed.
         Call({"set", "baBuf", "1234"});
         Call({"mth", "VerifyPIN"});
       },
-      [] {
+      [&code] {
         // The login with its input and its outputs, as a page has it.
-        static int code = 50000000;
         Call({"set", "FdChkCode", std::to_string(code++)});
         if (Call({"mth", "GenLoginData"}) != "0") std::fprintf(stderr, "GenLoginData failed\n");
         for (const char* output : {"TAC", "PCode", "OptionData1"}) Call({"get", output});

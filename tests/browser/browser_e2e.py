@@ -43,11 +43,15 @@ def main():
         rig.use_host(os.path.join(os.path.dirname(os.path.abspath(__file__)), "other_version_host.py"))
         mismatch = rig.open(rig.url(BANK, "card.html"), 60)
         print("with a host of another version:", json.dumps(mismatch))
+        if mismatch.get("status", {}).get("code") != "version-mismatch" or mismatch.get("status", {}).get("ready") is not False:
+            sys.exit("status() did not tell a host of another version: " + json.dumps(mismatch))
         if mismatch.get("code") != "version-mismatch" or mismatch.get("versions", {}).get("host") != "9.0.0.0":
             sys.exit("a host of another version was not named: " + json.dumps(mismatch))
         rig.forget_host()
         missing = rig.open(rig.url(BANK, "card.html"), 60)
         print("without the host:", json.dumps(missing))
+        if missing.get("status", {}).get("code") != "host-missing" or missing.get("status", {}).get("kind") != "setup":
+            sys.exit("status() did not tell a missing host: " + json.dumps(missing))
         if missing.get("code") != "host-missing" or "not installed" not in str(missing.get("failed")):
             sys.exit("a missing host was not named: " + json.dumps(missing))
     print("ok")

@@ -19,7 +19,10 @@ std::string Report::Text() const {
     if (f.problem && !f.advice.empty()) text += "          what to do: " + f.advice + "\n";
   }
   const int problems = Problems();
-  text += "\n" + (problems == 0 ? std::string("no problems found") : std::to_string(problems) + " problem(s) found") + "\n";
+  // Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) about "\n" + a temporary.
+  text += '\n';
+  text += problems == 0 ? std::string("no problems found") : std::to_string(problems) + " problem(s) found";
+  text += '\n';
   return text;
 }
 
