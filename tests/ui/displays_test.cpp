@@ -119,7 +119,8 @@ class PrivateX {
       _exit(127);
     }
     for (int i = 0; i < 200 && !std::filesystem::exists(Socket()); ++i) g_usleep(50'000);
-    setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+    const std::string displayName = ':' + std::to_string(display_);  // GCC 12 -O3 warns falsely of ":" + a temporary
+    setenv("DISPLAY", displayName.c_str(), 1);
   }
   void Stop() {
     if (pid_ <= 0) return;
