@@ -80,6 +80,9 @@ CORVANE_EXPORT int CorvaneDialogShowing() { return dialogs.Showing() ? 1 : 0; }
 
 CORVANE_EXPORT void CorvaneCancelDialogs() { dialogs.CancelAll(); }
 
+// After the page whose dialogs were cancelled has gone, the next pages' dialogs show again.
+CORVANE_EXPORT void CorvaneResumeDialogs() { dialogs.ResumeAll(); }
+
 // For a host that serves many pages at once: from now on each control keeps its page's own values.
 CORVANE_EXPORT void CorvaneKeepPagesApart() {
   const std::lock_guard<std::recursive_mutex> oneAtATime(theLib->calls);

@@ -13,8 +13,9 @@ function toPage(message) {
 }
 
 let port = null;
-let session = null;
-const waiting = new Set();
+let session = null;  // the card host's session of this document's card operations
+const waiting = new Map();  // seq: op
+const CARD_OPERATIONS = ["set", "get", "mth", "run"];
 
 function connection() {
   if (port !== null) return port;
@@ -24,13 +25,14 @@ function connection() {
       toPage({ corvane: "event", event: reply.event, reader: reply.reader });
       return;
     }
-    if (reply.session) session = reply.session;
+    // Only the card's work ties a document to a session: a page that asked for its status has nothing to lose.
+    if (reply.session && (CARD_OPERATIONS.includes(waiting.get(reply.seq)) || reply.error === "session-lost")) session = reply.session;
     waiting.delete(reply.seq);
     toPage({ corvane: "answer", seq: reply.seq, reply });
   });
   port.onDisconnect.addListener(() => {
     port = null;
-    for (const seq of waiting) toPage({ corvane: "answer", seq, reply: extensionGone() });
+    for (const seq of waiting.keys()) toPage({ corvane: "answer", seq, reply: extensionGone() });
     waiting.clear();
   });
   return port;
@@ -39,7 +41,7 @@ function connection() {
 window.addEventListener("message", (event) => {
   if (event.source !== window || !event.data || event.data.corvane !== "request") return;
   const { seq, op, name, value, inputs, outputs } = event.data;
-  waiting.add(seq);
+  waiting.set(seq, op);
   try {
     connection().postMessage({ seq, op, name, value, inputs, outputs, session });
   } catch (e) {

@@ -103,4 +103,8 @@ void GtkDialogLoader::CancelAll() {
   if (DialogService* adapter = adapter_.load()) adapter->CancelAll();
 }
 
+void GtkDialogLoader::ResumeAll() {
+  if (DialogService* adapter = adapter_.load()) adapter->ResumeAll();
+}
+
 }  // namespace corvane

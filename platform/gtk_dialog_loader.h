@@ -19,6 +19,7 @@ class GtkDialogLoader : public DialogService {
   int RunCountdown(CountdownWindow& window) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
   void CancelAll() override;
+  void ResumeAll() override;
   // Whether a dialog is on screen now; any thread may ask.
   bool Showing() const { return showing_ > 0; }
 

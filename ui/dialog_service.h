@@ -94,10 +94,12 @@ class DialogService {
   virtual int RunCountdown(CountdownWindow& window) = 0;
   // A message box with an OK button only; texts in UTF-8, lines may end with CR LF.
   virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
-  // From any thread, when the process is ending: the dialogs now open, and every later one, end at
-  // once as cancelled (a form with its cancel id, a countdown as not shown). A service that shows no
-  // windows has none to end.
+  // From any thread, when the process is ending or the page the dialogs serve has gone: the dialogs
+  // now open, and every later one, end at once as cancelled (a form with its cancel id, a countdown as
+  // not shown), until ResumeAll. A service that shows no windows has none to end.
   virtual void CancelAll() {}
+  // Later dialogs show again (the host goes on serving other pages).
+  virtual void ResumeAll() {}
 };
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "activex/com/com_types.h"
 
+#include <string.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +57,10 @@ Bstr AllocBstr(std::u16string_view text) {
 }
 
 void FreeBstr(Bstr text) {
-  if (text != nullptr) std::free(reinterpret_cast<unsigned char*>(text) - sizeof(std::uint32_t));
+  if (text == nullptr) return;
+  // A string may carry a PIN to the control: nothing of it stays in freed memory.
+  explicit_bzero(text, BstrByteLength(text));
+  std::free(reinterpret_cast<unsigned char*>(text) - sizeof(std::uint32_t));
 }
 
 std::uint32_t BstrByteLength(const char16_t* text) {

@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 
 BANK = "ebank.corvane.example"
@@ -118,6 +119,13 @@ def find_host(path):
     return pids
 
 
+def wait_for_host_end(path, seconds=10):
+    """The card host ends with its browser: waits for it, so that the next test finds the card free."""
+    deadline = time.monotonic() + seconds
+    while find_host(path) and time.monotonic() < deadline:
+        time.sleep(0.1)
+
+
 class Site(http.server.SimpleHTTPRequestHandler):
     """Serves the pages and takes each page's report (a POST to /result); /proceed (or /proceed?step=N)
     answers 200 once the test lets a waiting page go on (to step N), 404 before."""
@@ -193,6 +201,8 @@ class Rig:
     def __exit__(self, *failure):
         self.card.terminate()
         self.card.wait(timeout=10)
+        # The next test finds the reader empty, not a card pcscd has yet to see go.
+        subprocess.run([self.args.pcscwait, "--absent", "--timeout", "10", self.args.reader])
         self.server.shutdown()
         self.work.cleanup()
 
@@ -276,6 +286,8 @@ class Rig:
         except subprocess.TimeoutExpired:
             browser.kill()
             _, errors = browser.communicate()
+        if not self.packaged:
+            wait_for_host_end(self.args.host)
         if logs is None:
             sys.exit(f"no report from {url} within {timeout} s; the browser said:\n"
                      f"{errors.decode(errors='replace')[-3000:]}")

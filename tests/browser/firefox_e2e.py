@@ -18,7 +18,7 @@ import urllib.parse
 import websocket
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_signed_login, check_tabs, reports_after  # noqa: E402
+from browser_rig import BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_signed_login, check_tabs, reports_after, wait_for_host_end  # noqa: E402
 
 
 def free_port():
@@ -113,6 +113,7 @@ class Firefox:
             except subprocess.TimeoutExpired:
                 browser.kill()
                 browser.wait()
+            wait_for_host_end(self.args.host)
 
 
 def main():

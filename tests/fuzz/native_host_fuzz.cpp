@@ -13,6 +13,7 @@ using namespace corvane::testing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CardSession s;
+  s.core.pagesKeepTheirOwn = true;  // as the browser's host runs it
   s.pcsc.Insert(kReader, TwoAccountCard());
   ControlFactory* factory = ControlFactory::Create(s.core);
   {

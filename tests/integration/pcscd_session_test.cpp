@@ -213,19 +213,39 @@ TEST_F(PcscdSession, TheLastBankPageGoingEndsTheDialogAndFreesTheCard) {
 
   ASSERT_TRUE(host.Send(R"({"id":0,"op":"leave","doc":"1"})"));
   ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":0})"));
-  std::string cancelled, counted;
-  for (int i = 0; i < 3 && (cancelled.empty() || counted.empty()); ++i) {
+  // The leave and the count are answered (id 0), and the dialog's call ends, in whatever order.
+  std::string cancelled, acknowledged;
+  for (int i = 0; i < 3; ++i) {
     const std::string frame = answer();
-    (frame.find("\"id\":0") != std::string::npos ? counted : cancelled) = frame;
+    (frame.find("\"id\":0") != std::string::npos ? acknowledged : cancelled) += frame;
   }
-  EXPECT_NE(counted.find("\"ok\":true"), std::string::npos) << "the page count was answered: " << counted;
+  EXPECT_EQ(acknowledged, R"({"id":0,"ok":true,"value":null})" R"({"id":0,"ok":true,"value":null})");
   EXPECT_NE(cancelled.find("\"value\":-1001"), std::string::npos) << "the dialog ended as cancelled: " << cancelled;
   EXPECT_EQ(WaitForFreeCard(kReader0, 10000), ReaderWait::kReached) << "the card stayed held after the grace";
-  PeerProcess other = Host();
-  ConnectPage(other, kReader0);
-  other.Ask("set Pin 567890");
-  other.Ask("mth ChangePIN");
-  EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card was left with the PIN verified";
+  {
+    PeerProcess other = Host();
+    ConnectPage(other, kReader0);
+    other.Ask("set Pin 567890");
+    other.Ask("mth ChangePIN");
+    EXPECT_EQ(other.Ask("get uiSW12"), std::to_string(0x6982)) << "the card was left with the PIN verified";
+  }
+
+  // A bank page that comes later gets its dialogs again.
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
+  EXPECT_NE(answer().find("\"ok\":true"), std::string::npos);
+  for (const auto& [op, name, more] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"mth", "ConnectReader", ""}, {"set", "baReaderName", ",\"value\":\"" + kReader0 + "\""}, {"mth", "ConnectCard", ""},
+           {"run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":"1234"})"}, {"set", "ConfirmName", R"(,"value":"x")"}}) {
+    ask("3", op, name, more);
+    const std::string reply = answer();
+    ASSERT_NE(reply.find("\"ok\":true"), std::string::npos) << name << ": " << reply;
+  }
+  ask("3", "mth", "GenConfirmData");
+  EXPECT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()), 0)
+      << "a later page's confirmation did not show";
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":0})"));
+  const std::string later = answer() + answer();
+  EXPECT_NE(later.find("\"value\":-1001"), std::string::npos) << later;
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 

@@ -38,6 +38,8 @@ class PcscdSession : public ::testing::Test {
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("corvane-pcscd-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
+    // A card an earlier test (or browser test) took away may still show in pcscd for a moment.
+    for (const auto& reader : {kReader0, kReader1, kPinPadReader}) WaitForCard(reader, false, 3000);
   }
   void TearDown() override {
     cards_.clear();

@@ -61,16 +61,21 @@ struct ModuleControls {
     cancel = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneCancelDialogs"));
     version = reinterpret_cast<const VersionBlock* (*)()>(dlsym(module, "CorvaneVersionBlock"));
     keepPagesApart = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneKeepPagesApart"));
+    resume = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneResumeDialogs"));
   }
   bool DialogShowing() const { return showing != nullptr && showing() != 0; }
   void CancelDialogs() const {
     if (cancel != nullptr) cancel();
+  }
+  void ResumeDialogs() const {
+    if (resume != nullptr) resume();
   }
   std::string Version() const { return version != nullptr ? DottedVersion(*version()) : ""; }
   int (*showing)() = nullptr;
   const VersionBlock* (*version)() = nullptr;
   void (*cancel)() = nullptr;
   void (*keepPagesApart)() = nullptr;
+  void (*resume)() = nullptr;
 };
 
 // Frames out, from either thread, one whole frame at a time.
@@ -257,6 +262,8 @@ int main(int argc, char** argv) {
     const std::string answer = bridge.Answer(request);
     lock.lock();
     inbox.busy = false;
+    // Dialogs cancelled because their page went were this call's: the next page's show again.
+    if (!inbox.ended) module.ResumeDialogs();
     const bool ended = inbox.ended;
     lock.unlock();
     if (!ended && !output.Write(answer)) break;

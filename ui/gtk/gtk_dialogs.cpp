@@ -32,6 +32,7 @@ class GtkDialogs : public DialogService {
   }
 
   void CancelAll() override { CancelDialogs(); }
+  void ResumeAll() override { ResumeDialogs(); }
 
   void ShowMessage(const std::string& caption, const std::string& text) override {
     if (!StartDisplay()) return;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "ui/gtk/gtk_style.h"
@@ -20,7 +21,7 @@ namespace {
 
 bool started = false;
 bool lost = false;
-bool cancelled = false;
+std::atomic<bool> cancelled{false};
 std::vector<GMainLoop*> running;
 
 // GDK's own handler ends the process (_exit(1)) when the X connection breaks: ours returns, and the
@@ -87,14 +88,17 @@ LoopEnd RunDialogLoop(GMainLoop* loop) {
 }
 
 void CancelDialogs() {
-  // Handed to the GTK thread: only it touches the loops.
+  cancelled = true;
+  // Handed to the GTK thread: only it touches the loops. Once resumed, a late one quits nothing.
   g_idle_add(
       [](gpointer) -> gboolean {
-        cancelled = true;
-        for (GMainLoop* loop : running) g_main_loop_quit(loop);
+        if (cancelled)
+          for (GMainLoop* loop : running) g_main_loop_quit(loop);
         return G_SOURCE_REMOVE;
       },
       nullptr);
 }
+
+void ResumeDialogs() { cancelled = false; }
 
 }  // namespace corvane::gtk

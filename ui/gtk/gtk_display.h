@@ -12,12 +12,13 @@ bool StartDisplay();
 enum class LoopEnd {
   kEnded,      // the dialog ended itself
   kLost,       // the display went away
-  kCancelled,  // the process is ending (CancelDialogs)
+  kCancelled,  // the process is ending, or the page has gone (CancelDialogs)
 };
 
 // Runs a dialog's loop.
 LoopEnd RunDialogLoop(GMainLoop* loop);
-// From any thread: the loops now running end, and every later one ends at once.
+// From any thread: the loops now running end, and every later one ends at once, until ResumeDialogs.
 void CancelDialogs();
+void ResumeDialogs();
 
 }  // namespace corvane::gtk
