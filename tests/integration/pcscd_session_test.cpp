@@ -194,16 +194,19 @@ TEST_F(PcscdSession, TheLastBankPageGoingEndsTheDialogAndFreesTheCard) {
       if (frame.find("\"type\":\"event\"") == std::string::npos) return frame;
     }
   };
-  for (const auto& [op, name, more] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"mth", "ConnectReader", ""}, {"set", "baReaderName", ",\"value\":\"" + kReader0 + "\""}, {"mth", "ConnectCard", ""},
-           {"run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":"1234"})"}, {"set", "ConfirmName", R"(,"value":"x")"}}) {
-    ask("1", op, name, more);
-    const std::string reply = answer();
-    ASSERT_NE(reply.find("\"ok\":true"), std::string::npos) << name << ": " << reply;
-  }
-  ask("1", "mth", "GenConfirmData");
-  ASSERT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()), 0)
-      << "the confirmation did not show";
+  // A page connects the card, verifies the PIN and asks for a confirmation; true once it shows.
+  const auto confirmation = [&](const std::string& doc) {
+    for (const auto& [op, name, more] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"mth", "ConnectReader", ""}, {"set", "baReaderName", ",\"value\":\"" + kReader0 + "\""}, {"mth", "ConnectCard", ""},
+             {"run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":"1234"})"}, {"set", "ConfirmName", R"(,"value":"x")"}}) {
+      ask(doc, op, name, more);
+      const std::string reply = answer();
+      if (reply.find("\"ok\":true") == std::string::npos) return ADD_FAILURE() << name << ": " << reply, false;
+    }
+    ask(doc, "mth", "GenConfirmData");
+    return std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()) == 0;
+  };
+  ASSERT_TRUE(confirmation("1")) << "the confirmation did not show";
   ask("1", "get", "TAC");
   const std::string own = answer();
   EXPECT_NE(own.find("\"dialog\":\"this-page\""), std::string::npos) << own;
@@ -233,16 +236,7 @@ TEST_F(PcscdSession, TheLastBankPageGoingEndsTheDialogAndFreesTheCard) {
   // A bank page that comes later gets its dialogs again.
   ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
   EXPECT_NE(answer().find("\"ok\":true"), std::string::npos);
-  for (const auto& [op, name, more] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"mth", "ConnectReader", ""}, {"set", "baReaderName", ",\"value\":\"" + kReader0 + "\""}, {"mth", "ConnectCard", ""},
-           {"run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":"1234"})"}, {"set", "ConfirmName", R"(,"value":"x")"}}) {
-    ask("3", op, name, more);
-    const std::string reply = answer();
-    ASSERT_NE(reply.find("\"ok\":true"), std::string::npos) << name << ": " << reply;
-  }
-  ask("3", "mth", "GenConfirmData");
-  EXPECT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()), 0)
-      << "a later page's confirmation did not show";
+  EXPECT_TRUE(confirmation("3")) << "a later page's confirmation did not show";
   ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":0})"));
   const std::string later = answer() + answer();
   EXPECT_NE(later.find("\"value\":-1001"), std::string::npos) << later;
