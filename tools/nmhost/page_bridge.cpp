@@ -219,12 +219,7 @@ void PageBridge::LetGoOfCard() {
     // The pages may all have left: a control of our own, sited on the last page, lets go.
     com::IDispatch* control = maker_(lastPage_);
     if (control != nullptr) {
-      const std::u16string name = u"DisConnectReader";
-      const char16_t* names[] = {name.c_str()};
-      std::int32_t member = -1;
-      com::Variant result;
-      if (com::Succeeded(control->GetIDsOfNames(names, 1, &member)))
-        control->Invoke(member, com::kInvokeMethod, com::DispParams{}, &result);
+      Call(*control, *FindMemberByName(u"DisConnectReader"));
       control->Release();
     }
   }
