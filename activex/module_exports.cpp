@@ -11,6 +11,7 @@
 #include "activex/exports.h"
 #include "build_settings.h"
 #include "activex/module_life.h"
+#include "card/reader_connection.h"
 #include "core/lib.h"
 #include "platform/file_event_log.h"
 #include "platform/gtk_dialog_loader.h"
@@ -83,10 +84,23 @@ CORVANE_EXPORT void CorvaneCancelDialogs() { dialogs.CancelAll(); }
 // After the page whose dialogs were cancelled has gone, the next pages' dialogs show again.
 CORVANE_EXPORT void CorvaneResumeDialogs() { dialogs.ResumeAll(); }
 
-// For a host that serves many pages at once: from now on each control keeps its page's own values.
+// For a host that serves a whole browser's pages at once: from now on each control keeps its page's
+// own values, and the kept PIN stays in this process, the only one there is.
 CORVANE_EXPORT void CorvaneKeepPagesApart() {
   const std::lock_guard<std::recursive_mutex> oneAtATime(theLib->calls);
   theLib->pagesKeepTheirOwn = true;
+  theLib->keptPinStaysHere = true;
+}
+
+// For a host that serves a whole browser, between calls when a card left a reader: a connection to
+// the card that is gone lets go, so that the empty reader is not held for the bank page. 1 when it did.
+CORVANE_EXPORT int CorvaneLetGoOfPulledCard() {
+  try {
+    const std::lock_guard<std::recursive_mutex> oneAtATime(theLib->calls);
+    return LetGoOfPulledCard(*theLib) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 
 CORVANE_EXPORT const VersionBlock* CorvaneVersionBlock() { return &kVersionBlock; }

@@ -32,8 +32,14 @@ bool PinReference(const lib& core, std::uint8_t* reference) {
   return core.pinPadFlag;
 }
 
-// The kept PIN and the card it belongs to, for other browser processes.
+// The kept PIN and the card it belongs to, for other browser processes; a host that is the browser's
+// only one keeps them to itself (the shared block is readable by every process of the user).
 void KeepPin(lib& core) {
+  if (core.keptPinStaysHere) {
+    core.block.Wipe(slot::kKeptPin);
+    core.block.Wipe(slot::kKeptPinCard);
+    return;
+  }
   core.block.WriteText(slot::kKeptPin, core.Pin.Ansi());
   core.block.WriteText(slot::kKeptPinCard, core.keptPinCard);
 }
@@ -92,7 +98,21 @@ std::int32_t VerifyWithCard(lib& core, const KeypadPrompt& prompt) {
   return result;
 }
 
-std::int32_t ChangeOnCard(lib& core) {
+// The new PIN on the reader's keypad: typed twice there, within the page's length check; the module
+// never sees it, so nothing is kept and a PIN kept before is no longer the card's.
+std::int32_t ChangeWithKeypad(lib& core, const KeypadPrompt& prompt) {
+  const bool lengthChecked = core.CheckPINLength == 1;
+  const auto fewest = static_cast<std::uint8_t>(lengthChecked ? kMinNewPin : kKeypadMinDigits);
+  const auto most = static_cast<std::uint8_t>(lengthChecked ? kMaxNewPin : kKeypadMaxDigits);
+  if (!KeypadChangesPin(core)) return core.Refuse(kKeypadCannotChange);
+  const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(card_file::kPin));
+  if (selected != 0) return selected;
+  const std::int32_t result = prompt([&core, fewest, most] { return ChangeOnKeypad(core, fewest, most); });
+  if (result == 0 && ResponseIsSuccess(core)) ForgetKeptPin(core);
+  return result;
+}
+
+std::int32_t ChangeOnCard(lib& core, const KeypadPrompt& prompt) {
   // The host check presents the kept PIN through Pin; the page's new PIN must survive it.
   const TextField pageNewPin = core.Pin;
   const PinFault pageFault = core.pinFault;
@@ -102,6 +122,7 @@ std::int32_t ChangeOnCard(lib& core) {
   core.pinFault = pageFault;
   core.pinLength = pageLength;
   if (!core.siteAllowed) return core.Refuse(kSiteNotAllowed);
+  if (core.pinPadFlag) return ChangeWithKeypad(core, prompt);
   const std::string newPin = core.Pin.Ansi();
   if (core.CheckPINLength == 1 && (core.pinLength < kMinNewPin || core.pinLength > kMaxNewPin))
     return core.Refuse(kPinLength);
@@ -126,7 +147,7 @@ std::int32_t ChangeOnCard(lib& core) {
 
 std::int32_t VerifyPin(lib& core, const KeypadPrompt& prompt) { return VerifyWithCard(core, prompt); }
 
-void ChangePIN(lib& core, std::int32_t& ret) { ret = ChangeOnCard(core); }
+std::int32_t ChangePin(lib& core, const KeypadPrompt& prompt) { return ChangeOnCard(core, prompt); }
 
 std::int32_t VerifyKeptPin(lib& core) {
   if (!IsPinBlock(core.Pin.Ansi())) return core.Refuse(kNoPinPermit);

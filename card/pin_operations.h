@@ -15,7 +15,9 @@ using KeypadPrompt = std::function<std::int32_t(const std::function<std::int32_t
 // VERIFY with the page's PIN; on a reader that takes the PIN on its own keypad, with the person's,
 // which never passes through the module (so none is kept for other processes).
 std::int32_t VerifyPin(lib& core, const KeypadPrompt& prompt);
-void ChangePIN(lib& core, std::int32_t& ret);
+// The page's new PIN (Pin); on a reader that changes PINs on its keypad, the person's, typed twice
+// there and never kept. Another PIN-pad reader refuses.
+std::int32_t ChangePin(lib& core, const KeypadPrompt& prompt);
 
 // Has the card verify the kept PIN again: 0 when it accepted it, -1001 with 1003 when it (or the
 // kept PIN's form) was refused, or the PC/SC error. Changes neither the PIN nor the permit.

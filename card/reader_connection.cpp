@@ -73,6 +73,18 @@ void ReleaseCard(lib& core, std::uint32_t disposition) {
   core.card = 0;
 }
 
+bool LetGoOfPulledCard(lib& core) {
+  if (core.card == 0 || core.cardReader.empty()) return false;
+  ReaderState state;
+  state.reader = core.cardReader;
+  if (core.platform.pcsc.GetStatusChange(core.context, 0, &state) != 0 || (state.eventState & pcsc::kStatePresent) != 0)
+    return false;
+  ReleaseCard(core, pcsc::kLeaveCard);
+  ForgetKeptPin(core);
+  core.pinPermit = false;
+  return true;
+}
+
 std::int32_t ConnectToCard(lib& core) {
   ReleaseCard(core, pcsc::kLeaveCard);
   core.pinVerifiedHere = false;
@@ -82,6 +94,7 @@ std::int32_t ConnectToCard(lib& core) {
   const std::int32_t result = core.platform.pcsc.Connect(core.context, core.baReaderName.Ansi(), core.dwShareMode,
                                                          core.dwPreferredProtocols, &core.card, &protocol);
   if (result != 0) return result;
+  core.cardReader = core.baReaderName.Ansi();
   core.ulProtocol = static_cast<std::int32_t>(protocol);
   LearnReaderFeatures(core);
   return SelectFiscApplication(core);

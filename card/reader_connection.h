@@ -22,6 +22,10 @@ std::int32_t ConnectToCard(lib& core);
 std::int32_t ConnectCard(lib& core);
 // Lets go of the process's card connection, if it has one.
 void ReleaseCard(lib& core, std::uint32_t disposition);
+// Lets go of a connection whose card has left its reader, so that the empty reader is free for other
+// programs (an exclusive connection holds the reader itself); the page connects again when the card
+// is back. The kept PIN goes with it. True when it let go.
+bool LetGoOfPulledCard(lib& core);
 // The disposition to let go of the card with: the page's, or a reset instead of leaving it when the
 // card took a PIN from us in this connection. Forgets that it did.
 std::uint32_t LettingGo(lib& core, std::uint32_t disposition);

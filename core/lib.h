@@ -98,6 +98,8 @@ class lib {
   TextField selectedReaderName;
   bool pinPadFlag = false;
   ReaderFeatures readerFeatures;  // what the connected card's reader offers (PC/SC part 10)
+  KeypadProperties keypadProperties;  // and what it says of its keypad
+  std::string cardReader;             // the reader of the card connection
   bool noPullPlugFlag = false;
   bool pinPermit = false;
   bool pinVerifiedHere = false;  // the card took a PIN from us in this connection
@@ -112,6 +114,9 @@ class lib {
   // Pages kept apart (a host that serves many pages of a browser at once): each control then swaps its
   // page's own values in around each call. Otherwise every page shares them, as in one browser process.
   bool pagesKeepTheirOwn = false;
+  // The kept PIN and its card stay in this process, out of the shared block (a host that is the
+  // browser's only process has nobody to hand them to).
+  bool keptPinStaysHere = false;
   PageState::Values freshPage;       // what a page starts with
   PageState* activePage = nullptr;  // whose values the fields hold now
 

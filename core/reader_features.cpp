@@ -17,6 +17,33 @@ const char* KnownName(std::uint8_t tag) {
 
 }  // namespace
 
+KeypadProperties KeypadProperties::FromTlv(const std::uint8_t* answer, std::size_t length) {
+  enum : std::uint8_t { kLcdLayout = 1, kEntryValidation = 2, kMinPinSize = 6, kMaxPinSize = 7 };
+  KeypadProperties properties;
+  for (std::size_t at = 0; at + 2 <= length && at + 2 + answer[at + 1] <= length; at += 2 + answer[at + 1]) {
+    const std::uint8_t size = answer[at + 1];
+    if (size == 0 || size > 4) continue;
+    std::uint32_t value = 0;
+    for (std::uint8_t i = 0; i < size; ++i) value |= std::uint32_t{answer[at + 2 + i]} << (8 * i);
+    switch (answer[at]) {
+      case kLcdLayout: properties.lcdLayout = static_cast<std::uint16_t>(value); break;
+      case kEntryValidation: properties.entryConditions = static_cast<std::uint8_t>(value); break;
+      case kMinPinSize: properties.minPinSize = static_cast<std::uint8_t>(value); break;
+      case kMaxPinSize: properties.maxPinSize = static_cast<std::uint8_t>(value); break;
+      default: break;
+    }
+  }
+  return properties;
+}
+
+KeypadProperties KeypadProperties::FromPinProperties(const std::uint8_t* answer, std::size_t length) {
+  KeypadProperties properties;
+  if (length < 4) return properties;
+  properties.lcdLayout = static_cast<std::uint16_t>(answer[0] | answer[1] << 8);
+  properties.entryConditions = answer[2];
+  return properties;
+}
+
 ReaderFeatures ReaderFeatures::Parse(const std::uint8_t* answer, std::size_t length) {
   ReaderFeatures features;
   for (std::size_t at = 0; at + 6 <= length && answer[at + 1] == 4; at += 6) {

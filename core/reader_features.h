@@ -19,7 +19,21 @@ inline constexpr std::uint8_t kVerifyPinFinish = 0x02;
 inline constexpr std::uint8_t kVerifyPinDirect = 0x06;
 inline constexpr std::uint8_t kModifyPinDirect = 0x07;
 inline constexpr std::uint8_t kIfdPinProperties = 0x0A;
+inline constexpr std::uint8_t kGetTlvProperties = 0x12;
 }  // namespace feature
+
+// What a PIN-pad reader says of its keypad (FEATURE_GET_TLV_PROPERTIES, or the older
+// FEATURE_IFD_PIN_PROPERTIES); what it does not say is unknown.
+struct KeypadProperties {
+  std::optional<std::uint8_t> minPinSize, maxPinSize;
+  std::optional<std::uint8_t> entryConditions;  // bits: 1 the maximum size, 2 the OK key, 4 a timeout
+  std::optional<std::uint16_t> lcdLayout;       // 0: no display
+
+  // Tags of one byte, a length of one byte and a little-endian value; a cut entry ends the list.
+  static KeypadProperties FromTlv(const std::uint8_t* answer, std::size_t length);
+  // wLcdLayout, bEntryValidationCondition, bTimeOut2.
+  static KeypadProperties FromPinProperties(const std::uint8_t* answer, std::size_t length);
+};
 
 class ReaderFeatures {
  public:

@@ -30,6 +30,8 @@ enum Detail : std::int32_t {
   kBadId = 1019,
   kSealTooLong = 1020,
   kBadTxnCode = 1021,
+  kKeypadCannotChange = 1022,  // a PIN-pad reader without MODIFY_PIN_DIRECT
+  kKeypadLimits = 1023,        // the reader's keypad cannot take this card's PIN
 };
 
 }  // namespace corvane

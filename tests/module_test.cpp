@@ -113,7 +113,7 @@ TEST(Module, ExportsItsEntriesOnlyAndSurvivesBadArguments) {
   ASSERT_NE(module, nullptr) << dlerror();
   for (const char* entry : {"MainFun", "DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer",
                             "NP_GetMIMEDescription", "CorvaneVersionBlock", "CorvaneDialogShowing", "CorvaneCancelDialogs",
-                            "CorvaneKeepPagesApart", "CorvaneResumeDialogs"})
+                            "CorvaneKeepPagesApart", "CorvaneResumeDialogs", "CorvaneLetGoOfPulledCard"})
     EXPECT_NE(dlsym(module, entry), nullptr) << entry;
   using MainFunction = std::int32_t (*)(char**, std::int32_t, char*, std::uint32_t*);
   auto mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"));

@@ -6,10 +6,12 @@ namespace corvane {
 
 class lib;
 
-// VerifyPIN as a page calls it. On a reader that takes the PIN on its own keypad, a small window
-// says "請在讀卡機上輸入密碼" for as long as the reader waits for the person, and closes when the
-// reader answers (without a display, the reader is asked all the same).
+// VerifyPIN and ChangePIN as a page calls them. On a reader that takes the PIN on its own keypad, a
+// small window says what to type there, the seconds left and that the reader's cancel key stops it,
+// for as long as the reader waits for the person, and closes when the reader answers (without a
+// display, the reader is asked all the same).
 void VerifyPIN(lib& core, std::int32_t& ret);
+void ChangePIN(lib& core, std::int32_t& ret);
 
 // For a card that came back to a PIN-pad reader (the pull-and-plug check): no PIN is kept to present
 // again, so the person types it on the reader once more, told so as above. True when the card took it.

@@ -1,5 +1,6 @@
 // Sessions through the shipped module against the real pcscd, with simulated cards in the virtual
 // readers of its vpcd driver.
+#include <PCSC/winscard.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -260,6 +261,93 @@ TEST_F(PcscdSession, TheNativeHostTellsCardsComingAndGoing) {
   EXPECT_EQ(card.Ask("insert"), "ok");
   ASSERT_TRUE(WaitForCard(kReader0, true));
   EXPECT_FALSE(host.Receive(1).has_value()) << "no page is open: nothing is told";
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
+// The browser's host is the browser's only process: the PIN it keeps stays in it, and no file under
+// /dev/shm (the shared block among them) ever holds the PIN in any form.
+TEST_F(PcscdSession, TheBrowsersHostKeepsThePinOutOfSharedMemory) {
+  std::string card = kCard;
+  card.replace(card.find("pin = 1234"), 10, "pin = 802957");
+  InsertCard(card);
+  NativeHostProcess host(NMHOST_PATH);
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  std::string shared;
+  for (const auto& [op, name, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"mth", "ConnectReader", ""}, {"mth", "ListReaders", ""}, {"set", "baReaderName", "\"" + kReader0 + "\""},
+           {"mth", "ConnectCard", ""}, {"set", "bPq", "16"}, {"set", "baBuf", "\"802957\""}, {"mth", "VerifyPIN", ""},
+           {"get", "uiSW12", ""}, {"set", "FdChkCode", "\"20000003\""}, {"mth", "GenLoginData", ""}}) {
+    const std::string answer = host.Ask(kPage, op, name, value);
+    ASSERT_NE(answer.find("\"ok\":true"), std::string::npos) << name << ": " << answer;
+    if (name == "uiSW12") {
+      EXPECT_NE(answer.find("36864"), std::string::npos) << answer;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      shared += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  for (const std::string& pin : std::vector<std::string>{"802957", "802957FFFFFFFFFF", std::string("\x80\x29\x57", 3),
+                                                         std::string("8\0" "0\0" "2\0" "9\0" "5\0" "7\0", 12)})
+    EXPECT_EQ(shared.find(pin), std::string::npos) << "the PIN under /dev/shm";
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
+// With a bank page's host connected, a card taken out lets go of the reader: another program can use
+// the empty reader, and the page's usual recovery (connect again when the card is back) works.
+TEST_F(PcscdSession, APulledCardLeavesTheReaderFreeForOthers) {
+  PeerProcess& card = InsertCard(kCard);
+  NativeHostProcess host(NMHOST_PATH);
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
+  const auto answer = [&] {
+    for (;;) {
+      const std::string frame = host.Receive().value_or("<no answer>");
+      if (frame.find("\"type\":\"event\"") == std::string::npos) return frame;
+    }
+  };
+  ASSERT_NE(answer().find("\"ok\":true"), std::string::npos);
+  int id = 1;
+  const auto ask = [&](const std::string& op, const std::string& name, const std::string& more = "") {
+    host.Send("{\"id\":" + std::to_string(id++) + ",\"page\":\"" + kPage + "\",\"doc\":\"1\",\"op\":\"" + op +
+              "\",\"name\":\"" + name + "\"" + more + "}");
+    return answer();
+  };
+  const auto connect = [&] {
+    for (const auto& [op, name, more] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"mth", "ConnectReader", ""}, {"set", "baReaderName", ",\"value\":\"" + kReader0 + "\""}, {"mth", "ConnectCard", ""},
+             {"run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":"1234"})"}}) {
+      const std::string reply = ask(op, name, more);
+      if (reply.find("\"ok\":true") == std::string::npos) return ADD_FAILURE() << name << ": " << reply, false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(connect());
+
+  SCARDCONTEXT context = 0;
+  ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &context), SCARD_S_SUCCESS);
+  const auto otherProgram = [&] {
+    SCARDHANDLE handle = 0;
+    DWORD protocol = 0;
+    const LONG result = SCardConnect(context, kReader0.c_str(), SCARD_SHARE_DIRECT, 0, &handle, &protocol);
+    if (result == SCARD_S_SUCCESS) SCardDisconnect(handle, SCARD_LEAVE_CARD);
+    return result;
+  };
+  EXPECT_EQ(otherProgram(), SCARD_E_SHARING_VIOLATION) << "the page holds its card";
+  ASSERT_EQ(card.Ask("pull"), "ok");
+  LONG result = SCARD_E_SHARING_VIOLATION;
+  for (int i = 0; i < 100 && result == SCARD_E_SHARING_VIOLATION; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    result = otherProgram();
+  }
+  EXPECT_EQ(result, SCARD_S_SUCCESS) << "the empty reader stayed held for the page";
+  SCardReleaseContext(context);
+
+  ASSERT_EQ(card.Ask("insert"), "ok");
+  ASSERT_TRUE(WaitForCard(kReader0, true));
+  EXPECT_TRUE(connect()) << "the page could not connect again";
+  const std::string login = ask("run", "GenLoginData", R"(,"inputs":{"FdChkCode":"20000004"},"outputs":["TAC"])");
+  EXPECT_NE(login.find("\"ok\":true"), std::string::npos) << login;
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 

@@ -2,13 +2,16 @@
 // of tools/pinpad_reader and the simulated card in it; the test is the person at the keypad.
 #include <PCSC/reader.h>
 #include <PCSC/winscard.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -25,32 +28,47 @@ namespace {
 class Keypad {
  public:
   Keypad() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(kPinPadKeypadPort);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = PinPadSocket("keypad");
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    WaitAtMost(kLongerThanTheReader);
   }
   ~Keypad() {
     if (person_.joinable()) person_.join();
     close(fd_);
   }
   bool Connected() const { return connected_; }
-  // "keys 1234", "cancel" or "timeout", once the reader says it waits.
-  void WhenAsked(const std::string& action) {
-    person_ = std::thread([this, action] {
-      std::string seen;
-      char buffer[64];
-      while (seen.find("waiting") == std::string::npos) {
-        const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-        if (n <= 0) return;
-        seen.append(buffer, static_cast<std::size_t>(n));
+  // "keys 1234", "cancel" or "timeout", each once the reader says it waits (a new PIN is asked for
+  // and then its confirmation).
+  void WhenAsked(std::vector<std::string> actions) {
+    person_ = std::thread([this, actions] {
+      for (const std::string& action : actions) {
+        std::string seen;
+        char buffer[64];
+        while (seen.find("waiting") == std::string::npos) {
+          const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+          if (n <= 0) return;
+          seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (pause_) pause_();
+        const std::string line = action + "\n";
+        send(fd_, line.data(), line.size(), MSG_NOSIGNAL);
       }
-      if (pause_) pause_();
-      const std::string line = action + "\n";
-      send(fd_, line.data(), line.size(), MSG_NOSIGNAL);
     });
+  }
+  void WhenAsked(const std::string& action) { WhenAsked(std::vector<std::string>{action}); }
+  // A setting of the reader for as long as this keypad is connected ("mode start-finish", "limits 2 3").
+  bool Set(const std::string& setting) {
+    const std::string line = setting + "\n";
+    send(fd_, line.data(), line.size(), MSG_NOSIGNAL);
+    char buffer[16] = {};
+    WaitAtMost(5);
+    const ssize_t n = recv(fd_, buffer, sizeof buffer - 1, 0);
+    WaitAtMost(kLongerThanTheReader);
+    return n > 0 && std::string(buffer) == "ok\n";
   }
   void Join() {
     if (person_.joinable()) person_.join();
@@ -66,12 +84,28 @@ class Keypad {
   std::function<void()> pause_;  // what the person does before acting (looks at the screen)
 
  private:
+  // A reader that never asks (a module that sent the command some other way) fails the test, not hangs it.
+  static constexpr int kLongerThanTheReader = 40;
+  void WaitAtMost(int seconds) {
+    timeval wait{seconds, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+
   int fd_ = -1;
   bool connected_ = false;
   std::thread person_;
 };
 
 using PinPad = PcscdSession;
+
+// A page's VerifyPIN with the person doing this on the keypad; what uiSW12 then says.
+std::string VerifyOnTheKeypad(PeerProcess& host, Keypad& keypad, const std::string& action) {
+  keypad.WhenAsked(action);
+  host.Ask("set bPq 16");
+  EXPECT_EQ(host.Ask("mth VerifyPIN"), "0") << action;
+  keypad.Join();
+  return host.Ask("get uiSW12");
+}
 
 TEST_F(PinPad, TheReaderIsKnownByItsFeaturesAndTakesThePinOnItsKeypad) {
   InsertCard(kCard, 2);
@@ -141,10 +175,7 @@ TEST_F(PinPad, ACardPulledAndInsertedIsVerifiedOnTheKeypadAgain) {
   Keypad keypad;
   PeerProcess host = Host();
   ConnectPage(host, kPinPadReader);
-  keypad.WhenAsked("keys 1234");
-  host.Ask("set bPq 16");
-  ASSERT_EQ(host.Ask("mth VerifyPIN"), "0");
-  keypad.Join();
+  ASSERT_EQ(VerifyOnTheKeypad(host, keypad, "keys 1234"), "36864");
   host.Ask("set FdChkCode 10000001");
   ASSERT_EQ(host.Ask("mth GenLoginData"), "0");
 
@@ -163,7 +194,8 @@ TEST_F(PinPad, ACardPulledAndInsertedIsVerifiedOnTheKeypadAgain) {
   EXPECT_EQ(keypad.AllFVerifies(), 0);
 }
 
-// The driver itself, through pcscd: a structure a reader must refuse, and its own timer.
+// The driver itself, through pcscd: what the CCID driver refuses or rewrites, what the reader
+// refuses, and its own timer.
 TEST_F(PinPad, TheReaderRefusesABadStructureAndEndsAnEntryWhenItsTimeRunsOut) {
   InsertCard(kCard, 2);
   Keypad keypad;
@@ -179,21 +211,133 @@ TEST_F(PinPad, TheReaderRefusesABadStructureAndEndsAnEntryWhenItsTimeRunsOut) {
   ASSERT_TRUE(features.Code(feature::kVerifyPinDirect));
   const DWORD verify = *features.Code(feature::kVerifyPinDirect);
 
-  std::vector<std::uint8_t> structure = PinVerifyStructure(0x10);
+  KeypadEntry entry;
+  entry.maxDigits = 12;  // what the reader says it takes
+  std::vector<std::uint8_t> structure = PinVerifyStructure(0x10, entry);
+  structure[0] = 1;  // a second for the person
+  const auto with = [&](int at, std::uint8_t value) { auto s = structure; s[at] = value; return s; };
   for (const auto& [what, bad] : std::vector<std::pair<const char*, std::vector<std::uint8_t>>>{
-           {"a data length that is not the command's", [&] { auto s = structure; s[15] += 1; return s; }()},
-           {"no way to end the entry", [&] { auto s = structure; s[7] = 0; return s; }()},
-           {"more digits than the block holds", [&] { auto s = structure; s[5] = 17; return s; }()},
-           {"a minimum above the maximum", [&] { auto s = structure; s[6] = 13; s[5] = 12; return s; }()},
-           {"a format that does not exist", [&] { auto s = structure; s[2] = 0x83; return s; }()},
+           {"a data length that is not the command's", with(15, static_cast<std::uint8_t>(structure[15] + 1))},
+           {"a message count the reader does not know", with(8, 4)},
+           {"more digits than the block holds", with(5, 17)},
+           {"more digits than the reader takes", with(5, 13)},
+           {"a minimum above the maximum", [&] { auto s = with(6, 12); s[5] = 11; return s; }()},
+           {"a format that does not exist", with(2, 0x83)},
            {"cut short", std::vector<std::uint8_t>(structure.begin(), structure.begin() + 18)}}) {
     EXPECT_NE(SCardControl(card, verify, bad.data(), bad.size(), answer, sizeof answer, &length), SCARD_S_SUCCESS) << what;
   }
-  structure[0] = 1;  // a second for the person
-  ASSERT_EQ(SCardControl(card, verify, structure.data(), structure.size(), answer, sizeof answer, &length), SCARD_S_SUCCESS);
-  EXPECT_EQ(std::vector<unsigned char>(answer, answer + length), (std::vector<unsigned char>{0x64, 0x00}));
+  // The driver takes 00 as the OK key, and the default message (FF) is the reader's to show.
+  for (const auto& [what, good] : std::vector<std::pair<const char*, std::vector<std::uint8_t>>>{
+           {"as built", structure}, {"no entry condition", with(7, 0x00)}, {"the default message", with(8, 0xFF)}}) {
+    length = 0;
+    ASSERT_EQ(SCardControl(card, verify, good.data(), good.size(), answer, sizeof answer, &length), SCARD_S_SUCCESS) << what;
+    EXPECT_EQ(std::vector<unsigned char>(answer, answer + length), (std::vector<unsigned char>{0x64, 0x00})) << what;
+  }
   SCardDisconnect(card, SCARD_RESET_CARD);
   SCardReleaseContext(context);
+}
+
+// A reader that offers VERIFY_PIN_START and FINISH instead of the direct feature is asked the same
+// way, and never gets sixteen F.
+TEST_F(PinPad, AStartAndFinishReaderTakesThePinOnItsKeypad) {
+  InsertCard(kCard, 2);
+  Keypad keypad;
+  ASSERT_TRUE(keypad.Set("mode start-finish"));
+  PeerProcess host = Host();
+  ConnectPage(host, kPinPadReader);
+  EXPECT_EQ(host.Ask("get isPinPadReader"), "True");
+  for (const auto& [action, sw] : std::vector<std::pair<std::string, std::string>>{
+           {"keys 9999", std::to_string(0x63C2)}, {"keys 1234", "36864"}})
+    EXPECT_EQ(VerifyOnTheKeypad(host, keypad, action), sw) << action;
+  host.Ask("set FdChkCode 10000001");
+  EXPECT_EQ(host.Ask("mth GenLoginData"), "0");
+  EXPECT_EQ(keypad.AllFVerifies(), 0) << "the card got sixteen F";
+}
+
+// Every file under /dev/shm this user can read, whole.
+std::string SharedMemory() {
+  std::string all;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    all += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return all;
+}
+
+// The forms a PIN could take: typed, as the block the card gets, that block's text, in UTF-16, as bytes.
+std::vector<std::string> PinForms(const std::string& digits) {
+  std::string block = digits + std::string(16 - digits.size(), 'F');
+  std::string bytes, wide;
+  for (std::size_t i = 0; i + 1 < block.size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(block.substr(i, 2), nullptr, 16)));
+  for (char c : digits) wide += std::string{c, '\0'};
+  return {digits, block, bytes.substr(0, digits.size() / 2), wide};
+}
+
+// ChangePIN on a reader with MODIFY_PIN_DIRECT: the new PIN is typed on the keypad twice and never
+// passes through the module or shared memory; the old one no longer opens the card, the new one does.
+TEST_F(PinPad, TheNewPinIsTypedTwiceOnTheKeypad) {
+  InsertCard(kCard, 2);
+  Keypad keypad;
+  PeerProcess host = Host();
+  ConnectPage(host, kPinPadReader);
+  const auto verify = [&](const std::string& pin) { return VerifyOnTheKeypad(host, keypad, "keys " + pin); };
+  ASSERT_EQ(verify("1234"), "36864");
+
+  host.Ask("set Pin 5555");  // what a page may still write: never sent on such a reader
+  keypad.WhenAsked(std::vector<std::string>{"keys 739182", "keys 739183"});
+  EXPECT_EQ(host.Ask("mth ChangePIN"), "0");
+  keypad.Join();
+  EXPECT_EQ(host.Ask("get uiSW12"), std::to_string(0x6402)) << "a confirmation that differs changes nothing";
+  EXPECT_EQ(verify("1234"), "36864");
+
+  std::string shared;
+  keypad.pause_ = [&shared] { shared += SharedMemory(); };  // while the reader asks
+  keypad.WhenAsked(std::vector<std::string>{"keys 739182", "keys 739182"});
+  EXPECT_EQ(host.Ask("mth ChangePIN"), "0");
+  keypad.Join();
+  keypad.pause_ = nullptr;
+  EXPECT_EQ(host.Ask("get uiSW12"), "36864");
+  shared += SharedMemory();
+  for (const std::string& form : PinForms("739182"))
+    EXPECT_EQ(shared.find(form), std::string::npos) << "the new PIN in /dev/shm";
+  EXPECT_EQ(shared.find("5555FFFFFFFFFFFF"), std::string::npos) << "the page's Pin was kept";
+  EXPECT_EQ(verify("1234"), std::to_string(0x63C2));
+  EXPECT_EQ(verify("739182"), "36864");
+  EXPECT_EQ(keypad.AllFVerifies(), 0);
+}
+
+// What the keypad cannot do is refused before the reader is asked, and a structure the reader
+// refuses never leaves the PIN looking taken.
+TEST_F(PinPad, WhatTheKeypadCannotDoIsRefusedAndNeverLooksTaken) {
+  InsertCard(kCard, 2);
+  struct Case {
+    const char* setting;
+    const char* method;
+    std::string ret, sw;
+  };
+  for (const Case& c : {Case{"mode no-modify", "ChangePIN", "-1001", "1022"},
+                        Case{"limits 2 3", "VerifyPIN", "-1001", "1023"},
+                        Case{"limits 17 20", "VerifyPIN", "-1001", "1023"}}) {
+    Keypad keypad;
+    ASSERT_TRUE(keypad.Set(c.setting)) << c.setting;
+    PeerProcess host = Host();
+    ConnectPage(host, kPinPadReader);
+    EXPECT_EQ(host.Ask("mth " + std::string(c.method)), c.ret) << c.setting;
+    EXPECT_EQ(host.Ask("get uiSW12"), c.sw) << c.setting;
+    EXPECT_EQ(keypad.AllFVerifies(), 0) << c.setting;
+  }
+
+  Keypad keypad;
+  PeerProcess host = Host();
+  ConnectPage(host, kPinPadReader);
+  ASSERT_EQ(VerifyOnTheKeypad(host, keypad, "keys 1234"), "36864");
+  ASSERT_TRUE(keypad.Set("mode refusing"));
+  EXPECT_NE(host.Ask("mth VerifyPIN"), "0");
+  EXPECT_NE(host.Ask("get uiSW12"), "36864") << "a PIN the reader never asked for reads as taken";
+  host.Ask("set FdChkCode 10000002");
+  EXPECT_NE(host.Ask("mth GenLoginData"), "0");
 }
 
 }  // namespace

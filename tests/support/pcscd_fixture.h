@@ -17,10 +17,12 @@ namespace corvane::testing {
 
 inline const std::string kReader0 = "Virtual PCD 00 00";
 inline const std::string kReader1 = "Virtual PCD 00 01";
-// The PIN-pad reader of tools/pinpad_reader: its card on port 35990, its keypad on 35991.
+// The PIN-pad reader of tools/pinpad_reader: its card and its keypad are Unix sockets in a private
+// folder of the user the tests run as (scripts/pcscd-up makes it).
 inline const std::string kPinPadReader = "Corvane PIN Pad 00 00";
-inline constexpr int kPinPadCardPort = 35990;
-inline constexpr int kPinPadKeypadPort = 35991;
+inline std::string PinPadSocket(const char* name) {
+  return "/tmp/corvane-pinpad-" + std::to_string(getuid()) + "/" + name;
+}
 inline const std::string kPage = "https://ebank.corvane.example/login";
 
 inline const char kCard[] = R"(
@@ -56,8 +58,8 @@ class PcscdSession : public ::testing::Test {
   // Puts a simulated card into a virtual reader and waits until pcscd sees it.
   // Reader index 2 is the PIN-pad reader.
   PeerProcess& InsertCard(const std::string& profileText, int readerIndex = 0, bool pinPad = false) {
-    const int port = readerIndex == 2 ? kPinPadCardPort : 35963 + readerIndex;
-    std::vector<std::string> argv = {SIMCARD_PATH, "--port", std::to_string(port)};
+    std::vector<std::string> argv = {SIMCARD_PATH, "--port", std::to_string(35963 + readerIndex)};
+    if (readerIndex == 2) argv = {SIMCARD_PATH, "--socket", PinPadSocket("card")};
     if (pinPad) argv.push_back("--pinpad");
     argv.push_back(Profile("card" + std::to_string(readerIndex), profileText));
     cards_.push_back(std::make_unique<PeerProcess>(argv));

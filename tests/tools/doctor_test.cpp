@@ -2,6 +2,7 @@
 // client that finds no pcscd at all (a socket name where none listens).
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@ struct DoctorRun {
   int status = -1;
 
   const nlohmann::json* Find(const std::string& area, const std::string& subject) const {
+    if (!report.is_object() || !report.contains("findings")) return nullptr;
     for (const auto& finding : report["findings"])
       if (finding["area"] == area && finding["subject"] == subject) return &finding;
     return nullptr;
@@ -89,6 +91,22 @@ TEST_F(Doctor, SaysWhatToDoWithoutACardWithoutPcscdAndWithoutADisplay) {
   EXPECT_EQ((*display)["details"]["kind"], "none");
   EXPECT_TRUE((*display)["problem"].get<bool>());
   EXPECT_EQ(WEXITSTATUS(noService.status), 1);
+}
+
+// After a program reconnected its card, pcsc-lite 1.9 makes other programs' connections to that
+// reader wait; the report still comes, in a few seconds, and says the reader is in use.
+TEST_F(Doctor, EndsWhileAnotherProgramHoldsTheReaderAfterAReconnect) {
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  ASSERT_EQ(host.Ask("mth ReConnectCard"), "0");
+  const auto started = std::chrono::steady_clock::now();
+  const DoctorRun run = RunDoctor("timeout 30");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the report hung";
+  const nlohmann::json* reader = run.Find("reader", kReader0);
+  ASSERT_NE(reader, nullptr) << run.report.dump();
+  EXPECT_NE(reader->value("state", "").find("in use"), std::string::npos) << reader->dump();
 }
 
 }  // namespace

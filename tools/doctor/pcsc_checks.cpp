@@ -3,13 +3,19 @@
 #include <PCSC/winscard.h>
 #include <PCSC/reader.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/reader_features.h"
 #include "core/hex.h"
+#include "tools/doctor/bounded.h"
 #include "tools/host/pcsc_explain.h"
 
 namespace corvane::doctor {
@@ -30,32 +36,70 @@ std::string ServiceVersion() {
   return text;
 }
 
-std::vector<std::string> ReaderNames(SCARDCONTEXT context, LONG* result) {
-  DWORD length = 0;
-  *result = SCardListReaders(context, nullptr, nullptr, &length);
-  if (*result != SCARD_S_SUCCESS) return {};
-  std::string names(length, '\0');
-  *result = SCardListReaders(context, nullptr, names.data(), &length);
-  std::vector<std::string> readers;
-  for (std::size_t at = 0; *result == SCARD_S_SUCCESS && at < names.size() && names[at] != '\0';) {
-    readers.emplace_back(names.c_str() + at);
-    at += readers.back().size() + 1;
-  }
-  return readers;
+// Every PC/SC wait is bounded: a call can wait without end (pcsc-lite blocks a connection to a reader
+// that another program holds after a reconnect), and the report must still come.
+constexpr std::chrono::seconds kServiceWait{5};
+constexpr std::chrono::seconds kReaderWait{3};
+
+using nlohmann::json;
+
+// The readers and what each holds, asked in a process of its own.
+std::optional<json> ServiceState() {
+  const auto answer = Bounded(kServiceWait, [] {
+    SCARDCONTEXT context = 0;
+    const LONG established = SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &context);
+    if (established != SCARD_S_SUCCESS) return json{{"established", established}}.dump();
+    json state{{"established", 0}, {"readers", json::array()}};
+    DWORD length = 0;
+    LONG listed = SCardListReaders(context, nullptr, nullptr, &length);
+    std::string names(listed == SCARD_S_SUCCESS ? length : 0, '\0');
+    if (listed == SCARD_S_SUCCESS) listed = SCardListReaders(context, nullptr, names.data(), &length);
+    state["listed"] = listed;
+    for (std::size_t at = 0; listed == SCARD_S_SUCCESS && at < names.size() && names[at] != '\0';) {
+      const std::string reader = names.c_str() + at;
+      at += reader.size() + 1;
+      SCARD_READERSTATE seen{};
+      seen.szReader = reader.c_str();
+      seen.dwCurrentState = SCARD_STATE_UNAWARE;
+      const bool asked = SCardGetStatusChange(context, 0, &seen, 1) == SCARD_S_SUCCESS;
+      const bool present = asked && (seen.dwEventState & SCARD_STATE_PRESENT) != 0;
+      state["readers"].push_back({{"name", reader},
+                                  {"present", present},
+                                  {"exclusive", asked && (seen.dwEventState & SCARD_STATE_EXCLUSIVE) != 0},
+                                  {"atr", present ? BytesToHex(seen.rgbAtr, seen.cbAtr) : ""}});
+    }
+    SCardReleaseContext(context);
+    return state.dump();
+  });
+  if (!answer) return std::nullopt;
+  return json::parse(*answer, nullptr, false);
 }
 
-// The reader's features, through a direct connection that needs no card and leaves one alone.
-std::optional<ReaderFeatures> Features(SCARDCONTEXT context, const std::string& reader, LONG* result) {
-  SCARDHANDLE card = 0;
-  DWORD protocol = 0;
-  *result = SCardConnect(context, reader.c_str(), SCARD_SHARE_DIRECT, 0, &card, &protocol);
-  if (*result != SCARD_S_SUCCESS) return std::nullopt;
-  unsigned char answer[256];
-  DWORD length = 0;
-  const LONG asked = SCardControl(card, feature::kGetFeatureRequest, nullptr, 0, answer, sizeof answer, &length);
-  SCardDisconnect(card, SCARD_LEAVE_CARD);
-  // A reader or driver that refuses the request offers none.
-  return asked == SCARD_S_SUCCESS ? ReaderFeatures::Parse(answer, length) : ReaderFeatures{};
+// The reader's features, through a direct connection that needs no card and leaves one alone: the
+// connection's result and the reader's answer; nothing when the reader did not let us ask in time.
+std::optional<json> FeatureRequest(const std::string& reader) {
+  const auto answer = Bounded(kReaderWait, [&reader] {
+    SCARDCONTEXT context = 0;
+    LONG result = SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &context);
+    if (result != SCARD_S_SUCCESS) return json{{"connected", result}}.dump();
+    SCARDHANDLE card = 0;
+    DWORD protocol = 0;
+    result = SCardConnect(context, reader.c_str(), SCARD_SHARE_DIRECT, 0, &card, &protocol);
+    json probe{{"connected", result}};
+    if (result == SCARD_S_SUCCESS) {
+      unsigned char bytes[256];
+      DWORD length = 0;
+      probe["asked"] = SCardControl(card, feature::kGetFeatureRequest, nullptr, 0, bytes, sizeof bytes, &length);
+      probe["answer"] = BytesToHex(bytes, probe["asked"] == SCARD_S_SUCCESS ? length : 0);
+      SCardDisconnect(card, SCARD_LEAVE_CARD);
+    }
+    SCardReleaseContext(context);
+    return probe.dump();
+  });
+  if (!answer) return std::nullopt;
+  json probe = json::parse(*answer, nullptr, false);
+  if (probe.is_discarded()) return std::nullopt;
+  return probe;
 }
 
 std::string Explained(LONG result) {
@@ -63,33 +107,60 @@ std::string Explained(LONG result) {
   return words.empty() ? "PC/SC result " + std::to_string(static_cast<std::int32_t>(result)) : words;
 }
 
+// The bank pages' card host of this user, where one runs: the program that may hold a reader for them.
+std::string OurHolder() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    struct stat owner {};
+    if (name == "corvane-nmhost" && stat(entry.path().c_str(), &owner) == 0 && owner.st_uid == getuid())
+      return "the bank pages' card host (corvane-nmhost, process " + pid + ")";
+  }
+  return {};
+}
+
+std::string InUse() {
+  const std::string holder = OurHolder();
+  return holder.empty() ? "in use by another program" : "in use, probably by " + holder + "; close the bank's pages to free it";
+}
+
 // Whether the reader holds a card.
-bool CheckReader(Report& report, SCARDCONTEXT context, const std::string& reader) {
-  Finding finding{"reader", reader, "", false, "", nlohmann::json::object()};
-  SCARD_READERSTATE state{};
-  state.szReader = reader.c_str();
-  state.dwCurrentState = SCARD_STATE_UNAWARE;
-  const LONG status = SCardGetStatusChange(context, 0, &state, 1);
-  const bool present = status == SCARD_S_SUCCESS && (state.dwEventState & SCARD_STATE_PRESENT) != 0;
-  const std::string atr = present ? BytesToHex(state.rgbAtr, state.cbAtr) : "";
+bool CheckReader(Report& report, const json& seen) {
+  const std::string reader = seen.value("name", "");
+  Finding finding{"reader", reader, "", false, "", json::object()};
+  const bool present = seen.value("present", false);
+  const std::string atr = seen.value("atr", "");
   finding.details["card"] = present;
   finding.details["atr"] = atr;
   finding.state = present ? "card present, ATR " + atr : "no card";
-  if (present && (state.dwEventState & SCARD_STATE_EXCLUSIVE) != 0) finding.state += ", in use by a program";
+  if (present && seen.value("exclusive", false)) finding.state += ", " + InUse();
 
-  LONG connected = 0;
-  const std::optional<ReaderFeatures> features = Features(context, reader, &connected);
-  if (features) {
-    const std::vector<std::string> names = features->Names();
+  const std::optional<json> probe = FeatureRequest(reader);
+  const LONG connected = probe ? probe->value("connected", LONG{0}) : 0;
+  if (!probe) {
+    finding.details["features"] = nullptr;
+    finding.details["in_use"] = true;
+    finding.state += "; its features could not be asked within " + std::to_string(kReaderWait.count()) + " s: " + InUse();
+  } else if (connected != SCARD_S_SUCCESS) {
+    finding.details["features"] = nullptr;
+    finding.state += "; its features could not be asked: " + Explained(connected) +
+                     (connected == SCARD_E_SHARING_VIOLATION ? " (" + InUse() + ")" : "");
+  } else {
+    const std::string hex = probe->value("answer", "");
+    const std::vector<std::uint8_t> bytes = HexToBytes(hex, hex.size() / 2);
+    // A reader or driver that refuses the request offers none.
+    const ReaderFeatures features = ReaderFeatures::Parse(bytes.data(), bytes.size());
+    const std::vector<std::string> names = features.Names();
     finding.details["features"] = names;
-    finding.details["secure_pin_entry"] = features->SecurePinEntry();
+    finding.details["secure_pin_entry"] = features.SecurePinEntry();
     std::string list;
     for (const auto& name : names) list += (list.empty() ? "" : " ") + name;
-    finding.state += features->SecurePinEntry() ? "; PIN pad (secure PIN entry: " + list + ")"
-                                                : "; no secure PIN entry" + (list.empty() ? "" : " (features: " + list + ")");
-  } else {
-    finding.details["features"] = nullptr;
-    finding.state += "; its features could not be asked: " + Explained(connected);
+    finding.state += features.SecurePinEntry() ? "; PIN pad (secure PIN entry: " + list + ")"
+                                               : "; no secure PIN entry" + (list.empty() ? "" : " (features: " + list + ")");
   }
   report.Add(std::move(finding));
   return present;
@@ -99,29 +170,31 @@ bool CheckReader(Report& report, SCARDCONTEXT context, const std::string& reader
 
 void CheckSmartCardService(Report& report) {
   const std::string version = ServiceVersion();
-  SCARDCONTEXT context = 0;
-  const LONG established = SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &context);
-  if (established != SCARD_S_SUCCESS) {
-    report.Add({"pcscd", "service", "does not answer: " + Explained(established), true,
+  const std::optional<json> state = ServiceState();
+  const LONG established = state && !state->is_discarded() ? state->value("established", LONG{0}) : 0;
+  if (!state || state->is_discarded() || established != SCARD_S_SUCCESS) {
+    const std::string why = state && !state->is_discarded()
+                                ? Explained(established)
+                                : "no answer within " + std::to_string(kServiceWait.count()) + " s";
+    report.Add({"pcscd", "service", "does not answer: " + why, true,
                 version.empty() ? "install it: sudo apt install pcscd libccid"
-                                : "start it: sudo systemctl enable --now pcscd.socket",
+                                : "start it: sudo systemctl enable --now pcscd.socket (or restart it)",
                 {{"answers", false}, {"version", version}, {"result", established}}});
     return;
   }
   report.Add({"pcscd", "service", "answers" + (version.empty() ? std::string() : " (pcsc-lite " + version + ")"), false,
               "", {{"answers", true}, {"version", version}}});
-  LONG listed = 0;
-  const std::vector<std::string> readers = ReaderNames(context, &listed);
+  const json readers = state->value("readers", json::array());
   if (readers.empty()) {
+    const LONG listed = state->value("listed", LONG{0});
     report.Add({"reader", "readers", "none: " + Explained(listed), true,
                 "plug the card reader in (a USB reader needs the libccid package), then run this again",
                 {{"result", listed}}});
   }
   bool anyCard = false;
-  for (const std::string& reader : readers) anyCard = CheckReader(report, context, reader) || anyCard;
+  for (const json& reader : readers) anyCard = CheckReader(report, reader) || anyCard;
   if (!readers.empty() && !anyCard)
     report.Add({"reader", "card", "no reader holds a card", true, "insert the bank card (chip first, face up)", {}});
-  SCardReleaseContext(context);
 }
 
 }  // namespace corvane::doctor

@@ -62,7 +62,9 @@ struct ModuleControls {
     version = reinterpret_cast<const VersionBlock* (*)()>(dlsym(module, "CorvaneVersionBlock"));
     keepPagesApart = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneKeepPagesApart"));
     resume = reinterpret_cast<void (*)()>(dlsym(module, "CorvaneResumeDialogs"));
+    letGoOfPulledCard = reinterpret_cast<int (*)()>(dlsym(module, "CorvaneLetGoOfPulledCard"));
   }
+  bool LetGoOfPulledCard() const { return letGoOfPulledCard != nullptr && letGoOfPulledCard() != 0; }
   bool DialogShowing() const { return showing != nullptr && showing() != 0; }
   void CancelDialogs() const {
     if (cancel != nullptr) cancel();
@@ -76,6 +78,7 @@ struct ModuleControls {
   void (*cancel)() = nullptr;
   void (*keepPagesApart)() = nullptr;
   void (*resume)() = nullptr;
+  int (*letGoOfPulledCard)() = nullptr;
 };
 
 // Frames out, from either thread, one whole frame at a time.
@@ -102,6 +105,7 @@ struct Inbox {
   bool ended = false;     // the browser closed our input
   bool broken = false;
   bool pagesOpen = true;  // a host driven without the extension's word serves as if a page were open
+  bool cardLeft = false;  // a card left a reader: a connection to it is let go of between calls
 };
 
 void Wipe(std::string& text) { explicit_bzero(text.data(), text.size()); }
@@ -230,15 +234,27 @@ int main(int argc, char** argv) {
 
   Inbox inbox;
   // Readers and cards coming and going, for the bank pages, while the extension says some are open.
-  native::ReaderWatch watch([&output](const std::string& event, const std::string& reader) {
+  native::ReaderWatch watch([&output, &inbox](const std::string& event, const std::string& reader) {
     output.Write(nlohmann::json{{"type", "event"}, {"event", event}, {"reader", reader}}.dump());
+    if (event != "card-removed") return;
+    const std::lock_guard<std::mutex> hold(inbox.mutex);
+    inbox.cardLeft = true;
+    inbox.changed.notify_all();
   });
   std::thread reader(ReadMessages, std::ref(inbox), std::ref(output), std::cref(module), std::ref(watch), log.get());
   const std::chrono::seconds grace = Grace();
   for (;;) {
     std::unique_lock<std::mutex> lock(inbox.mutex);
-    const auto ready = [&inbox] { return !inbox.messages.empty() || inbox.ended; };
+    const auto ready = [&inbox] { return !inbox.messages.empty() || inbox.ended || inbox.cardLeft; };
     const bool holds = bridge.HoldsSession();
+    if (inbox.cardLeft) {
+      // Between calls only: a pull-and-plug check takes the card out on purpose and has it back by
+      // its end. An exclusive connection to a card that is gone would hold the empty reader.
+      inbox.cardLeft = false;
+      lock.unlock();
+      if (module.LetGoOfPulledCard()) Note(log.get(), "the card left its reader: its connection was let go of");
+      continue;
+    }
     if (!inbox.pagesOpen && holds) {
       // No bank page is left: after the grace, the card and the context go, for other programs.
       if (!inbox.changed.wait_for(lock, grace, [&] { return ready() || inbox.pagesOpen; })) {

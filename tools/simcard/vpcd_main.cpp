@@ -1,4 +1,5 @@
-// A simulated chip card in a virtual reader of pcscd: a TCP client of the vpcd reader driver.
+// A simulated chip card in a virtual reader of pcscd: a TCP client of the vpcd reader driver, or with
+// --socket a client of the test PIN-pad reader's Unix socket.
 // Commands on standard input control it while it runs: "pull", "insert", "swap PROFILE", "quit";
 // each is answered by a line "ok" (or "error: …"). With --no-control it ignores standard input and
 // stays in the reader until it is stopped.
@@ -7,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +30,7 @@ enum Control : std::uint8_t { kPowerOff = 0, kPowerOn = 1, kReset = 2, kGetAtr =
 
 void QuickAck(int fd) {
   const int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+  setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);  // no effect on a Unix socket
 }
 
 bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t count) {
@@ -48,6 +50,20 @@ bool Send(int fd, const std::vector<std::uint8_t>& message) {
                                       static_cast<std::uint8_t>(message.size())};
   framed.insert(framed.end(), message.begin(), message.end());
   return write(fd, framed.data(), framed.size()) == static_cast<ssize_t>(framed.size());
+}
+
+int ConnectUnix(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return -1;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 int Connect(int port) {
@@ -103,6 +119,7 @@ std::optional<SimCard> Load(const std::string& path, bool pinPad) {
 int main(int argc, char** argv) {
   std::string profilePath;
   int port = 35963;
+  std::string socketPath;
   bool pinPad = false;
   bool inserted = true;
   bool controlled = true;
@@ -110,6 +127,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
       port = std::stoi(argv[++i]);
+    } else if (arg == "--socket" && i + 1 < argc) {
+      socketPath = argv[++i];
     } else if (arg == "--pinpad") {
       pinPad = true;
     } else if (arg == "--pulled") {
@@ -121,7 +140,7 @@ int main(int argc, char** argv) {
     }
   }
   if (profilePath.empty()) {
-    std::cerr << "usage: simcard [--port 35963] [--pinpad] [--pulled] [--no-control] PROFILE\n";
+    std::cerr << "usage: simcard [--port 35963 | --socket PATH] [--pinpad] [--pulled] [--no-control] PROFILE\n";
     return 2;
   }
   auto card = Load(profilePath, pinPad);
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
   bool controlOpen = true;
   while (controlOpen) {
     if (inserted && fd < 0) {
-      fd = Connect(port);
+      fd = socketPath.empty() ? Connect(port) : ConnectUnix(socketPath);
       if (fd >= 0) card->Reset();
     }
     pollfd watched[2] = {{fd, POLLIN, 0}, {controlled ? STDIN_FILENO : -1, POLLIN, 0}};
