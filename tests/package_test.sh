@@ -6,5 +6,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?the build folder}
 deb=$("$root/scripts/package" | tail -1)
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
+# The PIN-pad reader driver of the tests never reaches a person's machine.
+if dpkg-deb -c "$deb" | grep -qi pinpad; then
+  echo "the package holds the tests' PIN-pad reader driver" >&2
+  exit 1
+fi
 exec python3 "$root/tests/browser/package_e2e.py" --chromium chromium --simcard "$build/tools/simcard" \
   --pcscwait "$build/tools/pcscwait" --reader "Virtual PCD 00 00" --deb "$deb"

@@ -4,8 +4,10 @@
 #include <PCSC/winscard.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +237,49 @@ TEST_F(PinPad, TheReaderRefusesABadStructureAndEndsAnEntryWhenItsTimeRunsOut) {
   }
   SCardDisconnect(card, SCARD_RESET_CARD);
   SCardReleaseContext(context);
+}
+
+// The reader's keypad and card are the tests' user's only: another user reaches neither, and a keypad
+// client that never reads what the reader writes cannot hold up pcscd.
+TEST_F(PinPad, TheTestReaderServesOnlyItsUserAndNeverWaitsForAClient) {
+  if (getuid() != 0) GTEST_SKIP() << "taking another user's id needs root";
+  for (const char* name : {"keypad", "card"}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", PinPadSocket(name).c_str());
+      _exit(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 1 : 0);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "user nobody reached the reader's " << name;
+  }
+
+  // A client that asks and asks and never reads the answers.
+  const int stuck = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", PinPadSocket("keypad").c_str());
+  ASSERT_EQ(connect(stuck, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::string questions;
+  for (int i = 0; i < 4096; ++i) questions += "count-all-f\n";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::size_t sent = 0;
+  while (std::chrono::steady_clock::now() < until && sent < 4 * 1024 * 1024) {
+    const ssize_t n = send(stuck, questions.data(), questions.size(), MSG_NOSIGNAL);
+    if (n > 0) sent += static_cast<std::size_t>(n);
+    else if (errno == EAGAIN) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    else break;  // the reader dropped it
+  }
+  InsertCard(kCard, 2);  // pcscd still polls the reader
+  Keypad keypad;
+  PeerProcess host = Host();
+  ConnectPage(host, kPinPadReader);
+  EXPECT_EQ(VerifyOnTheKeypad(host, keypad, "keys 1234"), "36864");
+  close(stuck);
 }
 
 // A reader that offers VERIFY_PIN_START and FINISH instead of the direct feature is asked the same

@@ -115,7 +115,9 @@ class PrivateX {
     pid_ = fork();
     if (pid_ == 0) {
       const std::string name = ":" + std::to_string(display_);
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             // as a desktop's server: our client killed is not its last, so it never resets under us
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 200 && !std::filesystem::exists(Socket()); ++i) g_usleep(50'000);

@@ -6,7 +6,7 @@
  * person does, one line each: "keys 1234" (the digits and OK), "cancel", "timeout" (the person walks
  * away: the reader answers as when its time runs out). While a PIN is asked for, the reader writes
  * "waiting" there; "count-all-f" answers how many VERIFY commands with a PIN block all of F reached the
- * card. What the keypad's connection sets lasts as long as it: "mode start-finish" (the reader offers
+ * card since that keypad connected. What the keypad's connection sets lasts as long as it: "mode start-finish" (the reader offers
  * VERIFY_PIN_START and FINISH instead of the direct features), "mode no-modify" (no MODIFY_PIN_DIRECT),
  * "limits MIN MAX" (the PIN sizes the reader says it takes), "mode refusing" (its driver refuses every
  * PIN structure). No client can hold up pcscd: a keypad
@@ -52,6 +52,7 @@ static struct {
 } reader = {-1, -1, -1, -1, {0}, 0, {0}, 0, 0, 0, MODE_DIRECT, 4, 12, {0}, 0};
 
 static void keypad_defaults(void) {
+  reader.all_f_verifies = 0;
   reader.mode = MODE_DIRECT;
   reader.min_size = 4;
   reader.max_size = 12;
