@@ -54,7 +54,7 @@ std::int32_t Exchange(lib& core, std::uint32_t code, const std::vector<std::uint
 void LearnReaderFeatures(lib& core) {
   std::uint8_t answer[256];
   std::uint32_t length = 0;
-  std::int32_t result =
+  const std::int32_t result =
       core.platform.pcsc.Control(core.card, feature::kGetFeatureRequest, nullptr, 0, answer, sizeof answer, &length);
   core.readerFeatures = result == 0 ? ReaderFeatures::Parse(answer, length) : ReaderFeatures{};
   core.keypadProperties = {};
@@ -127,15 +127,8 @@ std::int32_t VerifyOnKeypad(lib& core, std::uint8_t reference) {
   const auto start = core.readerFeatures.Code(feature::kVerifyPinStart);
   const auto finish = core.readerFeatures.Code(feature::kVerifyPinFinish);
   if (!start || !finish) return core.Refuse(kKeypadLimits);
-  std::uint32_t length = 0;
-  const std::int32_t started = core.platform.pcsc.Control(core.card, *start, structure.data(), structure.size(),
-                                                          core.response, lib::kResponseSize, &length);
-  if (started != 0) {
-    core.receivedLength = 0;
-    core.uiSW12 = 0;
-    return started;
-  }
-  return Exchange(core, *finish, {});
+  const std::int32_t started = Exchange(core, *start, structure);
+  return started != 0 ? started : Exchange(core, *finish, {});
 }
 
 std::int32_t ChangeOnKeypad(lib& core, std::uint8_t minDigits, std::uint8_t maxDigits) {

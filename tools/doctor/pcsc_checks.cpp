@@ -72,7 +72,9 @@ std::optional<json> ServiceState() {
     return state.dump();
   });
   if (!answer) return std::nullopt;
-  return json::parse(*answer, nullptr, false);
+  json state = json::parse(*answer, nullptr, false);
+  if (state.is_discarded()) return std::nullopt;
+  return state;
 }
 
 // The reader's features, through a direct connection that needs no card and leaves one alone: the
@@ -171,11 +173,9 @@ bool CheckReader(Report& report, const json& seen) {
 void CheckSmartCardService(Report& report) {
   const std::string version = ServiceVersion();
   const std::optional<json> state = ServiceState();
-  const LONG established = state && !state->is_discarded() ? state->value("established", LONG{0}) : 0;
-  if (!state || state->is_discarded() || established != SCARD_S_SUCCESS) {
-    const std::string why = state && !state->is_discarded()
-                                ? Explained(established)
-                                : "no answer within " + std::to_string(kServiceWait.count()) + " s";
+  const LONG established = state ? state->value("established", LONG{0}) : 0;
+  if (!state || established != SCARD_S_SUCCESS) {
+    const std::string why = state ? Explained(established) : "no answer within " + std::to_string(kServiceWait.count()) + " s";
     report.Add({"pcscd", "service", "does not answer: " + why, true,
                 version.empty() ? "install it: sudo apt install pcscd libccid"
                                 : "start it: sudo systemctl enable --now pcscd.socket (or restart it)",
