@@ -49,7 +49,10 @@ const major = (version) => String(version).split(".")[0];
 
 let port = null;
 let nextId = 1;
-const waiting = new Map();
+const waiting = new Map();  // id: { respond, again }
+// Requests a host handed back because it is ending (its package was upgraded or removed): sent again
+// once it has gone, to the host installed now (or told that none is).
+let handedBack = [];
 // Requests wait for the host's hello: a host of another major version serves none of them.
 let hello = null;
 let queued = [];
@@ -84,10 +87,11 @@ function connect() {
       }
       return;
     }
-    const respond = waiting.get(answer.id);
-    if (!respond) return;
+    const entry = waiting.get(answer.id);
+    if (!entry) return;
     waiting.delete(answer.id);
-    respond(answer);
+    if (answer.again) handedBack.push(entry.again);
+    else entry.respond(answer);
   });
   // Firefox names the cause in the port's error, Chromium in lastError.
   port.onDisconnect.addListener((gone) => {
@@ -96,11 +100,14 @@ function connect() {
     const ended = hostTrouble(why);
     port = null;
     hello = null;
-    for (const respond of waiting.values()) respond(ended);
+    for (const entry of waiting.values()) entry.respond(ended);
     waiting.clear();
     const refused = queued;
     queued = [];
     for (const send of refused) send(ended);
+    const again = handedBack;
+    handedBack = [];
+    for (const send of again) send();
   });
 }
 
@@ -198,7 +205,7 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       respond(trouble("too-large"));
       return;
     }
-    whenGreeted((failed) => {
+    const toHost = () => whenGreeted((failed) => {
       if (failed || versionTrouble) {
         respond(failed || versionTrouble);
         return;
@@ -207,8 +214,28 @@ chrome.runtime.onConnect.addListener((pagePort) => {
         respond(trouble("session-lost"));
         return;
       }
-      waiting.set(id, respond);
+      waiting.set(id, { respond, again: toHost });
       port.postMessage(request);
     });
+    toHost();
   });
 });
+
+// Chromium runs the content scripts only in pages loaded after the extension: a bank page open while
+// it was installed or updated (Google Chrome installs an external extension after its start) gets
+// the card object now. Firefox does this itself.
+if (chrome.scripting && !chrome.runtime.getURL("").startsWith("moz-extension:")) {
+  chrome.runtime.onInstalled.addListener(async () => {
+    const scripts = chrome.runtime.getManifest().content_scripts;
+    const tabs = await chrome.tabs.query({ url: scripts[0].matches });
+    for (const tab of tabs) {
+      const target = { tabId: tab.id };
+      try {
+        await chrome.scripting.executeScript({ target, files: scripts[0].js, world: "MAIN" });
+        await chrome.scripting.executeScript({ target, files: scripts[1].js });
+      } catch (e) {
+        // A tab that is closing or not a page of the bank's any more.
+      }
+    }
+  });
+}

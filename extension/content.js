@@ -1,52 +1,79 @@
 // Runs on the bank's pages only, beside the page's card object (page.js, in the page's own world):
 // carries the page's requests to the extension over one connection for this document, and the
-// answers and the card events back. It remembers the card host's session this document worked
-// with, so that a page whose session ended is told so instead of working on an empty one.
+// answers and the card events back. The card host's session the document worked with comes with each
+// request from the page (a script of a newer version carries it on), so that a page whose session
+// ended is told so instead of working on an empty one.
+//
+// When the extension is updated or reloaded, this script stays in the page cut off from it (Chromium)
+// or is gone (Firefox), and the new version's script may join it. Each script therefore names
+// itself: the page addresses the one that announced itself last, a script takes each request at
+// once ("taken"), and one cut off answers "extension-updated" instead of carrying it.
 "use strict";
 
-function extensionGone() {
-  return { ok: false, error: "extension", kind: PAGE_CODES.extension.kind, message: PAGE_CODES.extension.words };
-}
+(() => {
+  const instance = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
 
-function toPage(message) {
-  window.postMessage(message, window.location.origin);
-}
+  function updated() {
+    const known = PAGE_CODES["extension-updated"];
+    return { ok: false, error: "extension-updated", kind: known.kind, message: known.words };
+  }
 
-let port = null;
-let session = null;  // the card host's session of this document's card operations
-const waiting = new Map();  // seq: op
-const CARD_OPERATIONS = ["set", "get", "mth", "run"];
+  function toPage(message) {
+    window.postMessage(message, window.location.origin);
+  }
 
-function connection() {
-  if (port !== null) return port;
-  port = chrome.runtime.connect({ name: "card" });
-  port.onMessage.addListener((reply) => {
-    if (reply.event) {
-      toPage({ corvane: "event", event: reply.event, reader: reply.reader });
+  // The extension this script belongs to still runs (its context is not invalidated).
+  function alive() {
+    try {
+      return Boolean(chrome.runtime && chrome.runtime.id);
+    } catch (e) {
+      return false;
+    }
+  }
+
+  let port = null;
+  const waiting = new Set();  // seq
+
+  function connection() {
+    if (port !== null) return port;
+    port = chrome.runtime.connect({ name: "card" });
+    port.onMessage.addListener((reply) => {
+      if (reply.event) {
+        toPage({ corvane: "event", event: reply.event, reader: reply.reader });
+        return;
+      }
+      waiting.delete(reply.seq);
+      toPage({ corvane: "answer", seq: reply.seq, reply });
+    });
+    port.onDisconnect.addListener(() => {
+      port = null;
+      for (const seq of waiting.keys()) toPage({ corvane: "answer", seq, reply: updated() });
+      waiting.clear();
+    });
+    return port;
+  }
+
+  window.addEventListener("message", (event) => {
+    if (event.source !== window || !event.data) return;
+    if (event.data.corvane === "who") {
+      if (alive()) toPage({ corvane: "content", instance });
       return;
     }
-    // Only the card's work ties a document to a session: a page that asked for its status has nothing to lose.
-    if (reply.session && (CARD_OPERATIONS.includes(waiting.get(reply.seq)) || reply.error === "session-lost")) session = reply.session;
-    waiting.delete(reply.seq);
-    toPage({ corvane: "answer", seq: reply.seq, reply });
+    if (event.data.corvane !== "request" || event.data.to !== instance) return;
+    const { seq, op, name, value, inputs, outputs, session } = event.data;
+    toPage({ corvane: "taken", seq });
+    if (!alive()) {
+      toPage({ corvane: "answer", seq, reply: updated() });
+      return;
+    }
+    waiting.add(seq);
+    try {
+      connection().postMessage({ seq, op, name, value, inputs, outputs, session: typeof session === "string" ? session : null });
+    } catch (e) {
+      // The extension was updated or stopped under this page between the check and now.
+      waiting.delete(seq);
+      toPage({ corvane: "answer", seq, reply: updated() });
+    }
   });
-  port.onDisconnect.addListener(() => {
-    port = null;
-    for (const seq of waiting.keys()) toPage({ corvane: "answer", seq, reply: extensionGone() });
-    waiting.clear();
-  });
-  return port;
-}
-
-window.addEventListener("message", (event) => {
-  if (event.source !== window || !event.data || event.data.corvane !== "request") return;
-  const { seq, op, name, value, inputs, outputs } = event.data;
-  waiting.set(seq, op);
-  try {
-    connection().postMessage({ seq, op, name, value, inputs, outputs, session });
-  } catch (e) {
-    // The extension was updated or stopped under this page: its context is gone for good.
-    waiting.delete(seq);
-    toPage({ corvane: "answer", seq, reply: extensionGone() });
-  }
-});
+  toPage({ corvane: "content", instance });
+})();

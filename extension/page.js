@@ -5,14 +5,29 @@
 // pages use them: `await card.set(name, value)`, `await card.get(name)`, `await card.call(name)` (ret).
 // `await card.status()` tells at once whether the card host is there; `card.addEventListener("card-
 // inserted", …)` hears readers and cards come and go.
+//
+// Every request has an end: the extension's script beside the page takes each at once, and one that
+// does not (the extension was updated, reloaded or removed under the page) leaves the request answered
+// "extension-updated".
 (() => {
   "use strict";
   if (window.corvaneCard) return;
+  // What a request is told when no script of the extension takes it.
+  const UPDATED = /* @extension-updated@ */ null;
+  // A script of the extension takes a request in the same turn of the page's events; a page busy
+  // for a moment must still not look like an extension that is gone.
+  const TAKEN_WITHIN_MS = 3000;
+  // How long requests wait for the extension's script to come at all (it comes with the page).
+  const SCRIPT_WITHIN_MS = 10000;
   let seq = 0;
   let explanation = "";
   const waiting = new Map();
+  const unsent = [];  // requests made before the extension's script said it is here
+  let content = null;  // the extension's script that serves this page now
   const events = new EventTarget();
   let watching = false;  // the host was asked to send this page the card events
+  let session = null;  // the card host's session of this page's card work
+  const CARD_OPERATIONS = ["set", "get", "mth", "run"];
 
   function failure(reply) {
     return Object.assign(new Error(reply.message), {
@@ -21,17 +36,13 @@
     });
   }
 
-  window.addEventListener("message", (event) => {
-    if (event.source !== window || !event.data) return;
-    if (event.data.corvane === "event") {
-      events.dispatchEvent(new CustomEvent(event.data.event, { detail: { reader: event.data.reader } }));
-      return;
-    }
-    if (event.data.corvane !== "answer") return;
-    const pending = waiting.get(event.data.seq);
+  function settle(id, reply) {
+    const pending = waiting.get(id);
     if (!pending) return;
-    waiting.delete(event.data.seq);
-    const reply = event.data.reply;
+    waiting.delete(id);
+    clearTimeout(pending.timer);
+    // Only the card's work ties a page to a session: a page that asked for its status has nothing to lose.
+    if (reply.session && (CARD_OPERATIONS.includes(pending.op) || reply.error === "session-lost")) session = reply.session;
     if (pending.op === "mth") explanation = reply.explain || "";
     if (pending.op === "run") {
       if (reply.ok) pending.resolve({ ret: reply.ret, uiSW12: reply.uiSW12, outputs: reply.outputs });
@@ -43,13 +54,48 @@
     } else {
       pending.reject(failure(reply));
     }
+  }
+
+  function send(id) {
+    const pending = waiting.get(id);
+    if (!pending) return;
+    clearTimeout(pending.timer);
+    pending.timer = setTimeout(() => settle(id, UPDATED), TAKEN_WITHIN_MS);
+    window.postMessage(Object.assign({ corvane: "request", seq: id, to: content, op: pending.op, session }, pending.fields),
+                       window.location.origin);
+  }
+
+  window.addEventListener("message", (event) => {
+    if (event.source !== window || !event.data) return;
+    const data = event.data;
+    if (data.corvane === "content" && typeof data.instance === "string") {
+      // A newer script (the extension updated and joined the page) serves from now on.
+      content = data.instance;
+      for (const id of unsent.splice(0)) send(id);
+      return;
+    }
+    if (data.corvane === "event") {
+      events.dispatchEvent(new CustomEvent(data.event, { detail: { reader: data.reader } }));
+      return;
+    }
+    if (data.corvane === "taken") {
+      const pending = waiting.get(data.seq);
+      if (pending) clearTimeout(pending.timer);
+      return;
+    }
+    if (data.corvane === "answer") settle(data.seq, data.reply);
   });
 
   function ask(op, fields) {
     return new Promise((resolve, reject) => {
       const id = ++seq;
-      waiting.set(id, { op, resolve, reject });
-      window.postMessage(Object.assign({ corvane: "request", seq: id, op }, fields), window.location.origin);
+      waiting.set(id, { op, fields, resolve, reject, timer: null });
+      if (content !== null) {
+        send(id);
+      } else {
+        unsent.push(id);
+        waiting.get(id).timer = setTimeout(() => settle(id, UPDATED), SCRIPT_WITHIN_MS);
+      }
     });
   }
 
@@ -58,8 +104,8 @@
     set: (name, value) => ask("set", { name, value }),
     get: (name) => ask("get", { name }),
     call: (name) => ask("mth", { name }),
-    // The words for the last `call`'s PC/SC result ("SCARD_E_NO_SERVICE: …"), or "". `run` gives
-    // each answer its own words instead.
+    // The words for the last `call`'s result when it failed (its PC/SC result, or what refused it),
+    // or "". `run` gives each answer its own words instead.
     explain: () => explanation,
     // { ready, code, kind, message, extension, host, module }: ready is false when the host is
     // missing or of another version; no card operation is made.
@@ -76,5 +122,7 @@
     removeEventListener: (type, listener) => events.removeEventListener(type, listener),
   });
   Object.defineProperty(window, "corvaneCard", { value: card });
+  // The extension's script may have said it is here before this object listened.
+  window.postMessage({ corvane: "who" }, window.location.origin);
   window.dispatchEvent(new Event("corvanecardready"));
 })();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -41,16 +42,43 @@ bool ConfigTurnsOn() {
   return on;
 }
 
-// Each folder on the way made 0700 if missing; the last must be the user's own and closed to others.
-bool MakeOwnFolder(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
+// The next folder on the way, by descriptor. A link is followed only when it belongs to root or to
+// this user (a system's /home link, the user's own); another's link, swapped in, could send the
+// lines of a process with more rights into a folder of its choosing.
+int OpenStep(int folder, const std::string& name) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int next = openat(folder, name.c_str(), kFlags | O_NOFOLLOW);
+  if (next < 0 && errno == ENOENT) {
+    if (mkdirat(folder, name.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    next = openat(folder, name.c_str(), kFlags | O_NOFOLLOW);
+  }
+  if (next >= 0 || (errno != ELOOP && errno != ENOTDIR)) return next;
+  struct stat link {};
+  if (fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) return -1;
+  if (link.st_uid != 0 && link.st_uid != geteuid()) return -1;
+  return openat(folder, name.c_str(), kFlags);
+}
+
+// The log's folder, opened step by step from the root and made 0700 where missing; it must be this
+// user's own and closed to others. -1 when it cannot be.
+int OpenOwnFolder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return -1;
+  int folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t start = 1; folder >= 0 && start < path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, slash - start);
+    start = slash + 1;
+    if (name.empty() || name == ".") continue;
+    const int next = name == ".." ? -1 : OpenStep(folder, name);
+    close(folder);
+    folder = next;
   }
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & 022) == 0;
+  if (folder >= 0 && (fstat(folder, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 022) != 0)) {
+    close(folder);
+    folder = -1;
+  }
+  return folder;
 }
 
 // One note on one line: nothing that ends or bends it.
@@ -73,9 +101,10 @@ std::string Stamp() {
   return text;
 }
 
-int OpenLog(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
+constexpr char kLogFile[] = "corvane.log";
+constexpr char kOlderLogFile[] = "corvane.log.1";
+
+int OpenLog(int folder) { return openat(folder, kLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); }
 
 // Another process writes a line at a time: a few tries, then this line is dropped rather than wait.
 bool TakeFile(int fd) {
@@ -100,18 +129,19 @@ std::string FileEventLog::Folder() {
 
 std::unique_ptr<FileEventLog> FileEventLog::FromSettings(std::string who) {
   if (!TurnedOn()) return nullptr;
-  const std::string folder = Folder();
-  if (folder.empty() || !MakeOwnFolder(folder)) return nullptr;
-  return std::make_unique<FileEventLog>(folder, std::move(who));
+  const int folder = OpenOwnFolder(Folder());
+  if (folder < 0) return nullptr;
+  return std::unique_ptr<FileEventLog>(new FileEventLog(folder, std::move(who)));
 }
 
-FileEventLog::FileEventLog(std::string folder, std::string who) : folder_(std::move(folder)), who_(std::move(who)) {}
+FileEventLog::FileEventLog(int folder, std::string who) : folder_(folder), who_(std::move(who)) {}
+
+FileEventLog::~FileEventLog() { close(folder_); }
 
 void FileEventLog::Note(std::string_view text) {
   const std::string line = Stamp() + " [" + std::to_string(getpid()) + "] " + who_ + ": " + OneLine(text) + "\n";
   const std::lock_guard<std::mutex> hold(mutex_);
-  const std::string path = folder_ + "/corvane.log";
-  int fd = OpenLog(path);
+  int fd = OpenLog(folder_);
   if (fd < 0) return;
   if (!TakeFile(fd)) {
     close(fd);
@@ -119,8 +149,8 @@ void FileEventLog::Note(std::string_view text) {
   }
   struct stat info {};
   if (fstat(fd, &info) == 0 && info.st_size + static_cast<off_t>(line.size()) > kRotateBytes &&
-      rename(path.c_str(), (path + ".1").c_str()) == 0) {
-    const int fresh = OpenLog(path);
+      renameat(folder_, kLogFile, folder_, kOlderLogFile) == 0) {
+    const int fresh = OpenLog(folder_);
     close(fd);
     fd = fresh;
     if (fd < 0) return;

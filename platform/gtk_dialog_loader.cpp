@@ -78,7 +78,7 @@ void GtkDialogLoader::NoteEnd(std::string_view what, const std::string& caption,
 int GtkDialogLoader::RunForm(FormController& controller) {
   const Shown shown(showing_);
   DialogService* adapter = Adapter();
-  const int end = adapter != nullptr ? adapter->RunForm(controller) : kNotShown;
+  const int end = adapter != nullptr ? adapter->RunForm(controller) : kNoToolkit;
   NoteEnd("dialog", controller.form.caption, adapter != nullptr, end);
   return end;
 }
@@ -86,7 +86,7 @@ int GtkDialogLoader::RunForm(FormController& controller) {
 int GtkDialogLoader::RunCountdown(CountdownWindow& window) {
   const Shown shown(showing_);
   DialogService* adapter = Adapter();
-  const int end = adapter != nullptr ? adapter->RunCountdown(window) : kNotShown;
+  const int end = adapter != nullptr ? adapter->RunCountdown(window) : kNoToolkit;
   NoteEnd("countdown", "", adapter != nullptr, end);
   return end;
 }

@@ -9,8 +9,8 @@ namespace corvane {
 
 // The dialogs of the GTK adapter, a library of its own beside the module, loaded at the first dialog
 // and never before: a process that shows none maps no toolkit, and the module itself links none, so
-// it can live in a browser built on another GTK. Without the adapter or a display, every dialog
-// answers kNotShown.
+// it can live in a browser built on another GTK. Without a display every dialog answers kNotShown;
+// without the adapter (a library that is gone or cannot load), kNoToolkit.
 class GtkDialogLoader : public DialogService {
  public:
   // Each dialog and how it ended is noted in the log, when there is one.

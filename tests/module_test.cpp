@@ -39,6 +39,52 @@ TEST(Module, TheNativeHostKeepsItsFramesApartFromStrayOutput) {
   EXPECT_EQ(host.CloseAndWait(30), 0);
 }
 
+// A package upgrade replaces the host's files and a removal deletes them: the host that runs from the
+// old ones finishes what it does and ends, by itself when idle, or handing a request that comes back
+// to the extension to send again (to the host installed now, or to be told none is). It never serves
+// on with code that is no longer installed.
+TEST(Module, TheHostEndsWhenItsPackageChangesUnderIt) {
+  const std::filesystem::path built = std::filesystem::path(NMHOST_PATH).parent_path();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("corvane-owned-" + std::to_string(getpid()));
+  struct Case {
+    const char* what;
+    const char* file;
+    bool replaced;  // else removed
+    bool request;   // a request comes at once, else the host is idle
+  };
+  for (const Case& c : {
+           Case{"the program removed while idle", "corvane-nmhost", false, false},
+           Case{"the module replaced while idle", "npcorvane.so", true, false},
+           Case{"the dialogs' library removed, then a request", "libcorvane_gtk.so", false, true},
+           Case{"the program replaced, then a request", "corvane-nmhost", true, true},
+       }) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"corvane-nmhost", "npcorvane.so", "libcorvane_gtk.so"})
+      std::filesystem::copy_file(built / name, folder / name);
+    NativeHostProcess host((folder / "corvane-nmhost").string());
+    ASSERT_NE(host.Receive().value_or("").find("\"hello\""), std::string::npos) << c.what;
+    EXPECT_NE(host.Ask("https://ebank.corvane.example/", "get", "versionID").find("1,0,0,2"), std::string::npos) << c.what;
+    const std::filesystem::path file = folder / c.file;
+    if (c.replaced) {
+      std::filesystem::copy_file(file, folder / "new", std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::rename(folder / "new", file);  // as dpkg does
+    } else {
+      std::filesystem::remove(file);
+    }
+    if (c.request) {
+      // Handed back, unless the host noticed first and ended before reading it.
+      const std::string answer = host.Ask("https://ebank.corvane.example/", "get", "versionID");
+      if (answer != "<no answer>") {
+        EXPECT_NE(answer.find("\"again\":true"), std::string::npos) << c.what << ": " << answer;
+      }
+      EXPECT_EQ(answer.find("1,0,0,2"), std::string::npos) << c.what << ": served by the replaced host";
+    }
+    EXPECT_EQ(host.WaitForEnd(30), 0) << c.what << ": the host served on";
+  }
+  std::filesystem::remove_all(folder);
+}
+
 // The PIN passes through the host: it must leave no core dump, and no other process of the user may
 // read its memory. The kernel shows a process that is not dumpable by giving the files of its /proc
 // folder to root; as root the host runs as another user here, so that the owner tells.

@@ -88,6 +88,9 @@ class DialogService {
  public:
   // What RunForm and RunCountdown answer when no window can be shown (no display, no toolkit).
   static constexpr int kNotShown = -1;
+  // What they answer when the toolkit's own library could not be loaded (a broken or half-removed
+  // install): the person's setup, not the display, needs mending.
+  static constexpr int kNoToolkit = -2;
 
   virtual ~DialogService() = default;
   virtual int RunForm(FormController& controller) = 0;

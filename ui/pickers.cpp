@@ -42,8 +42,8 @@ void RunPicker(lib& core, PickerDialog& dialog, bool withLineIndex, std::int32_t
     return;
   }
   // A dialog that never showed chose nothing: it is no confirmation.
-  if (end == DialogService::kNotShown) {
-    ret = core.Refuse(DialogService::kNotShown);
+  if (end == DialogService::kNotShown || end == DialogService::kNoToolkit) {
+    ret = core.Refuse(end);
     return;
   }
   core.importAccountChosen = true;

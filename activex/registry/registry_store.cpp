@@ -80,6 +80,32 @@ com::HResult CheckFolder(const std::filesystem::path& folder) {
   return com::kOk;
 }
 
+// A store's folder as readers and writers accept it: its own checks, and for the machine's store the
+// folder above it too (/etc/corvane), which could otherwise swap the whole store. A store never
+// made reads as empty.
+com::HResult CheckStoreFolder(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0) return errno == ENOENT ? com::kOk : FromErrno(errno);
+  if (const com::HResult checked = CheckFolder(folder); !com::Succeeded(checked)) return checked;
+  if (folder == kMachineStore) return CheckFolder(folder.parent_path());
+  return com::kOk;
+}
+
+// Each missing folder on the way made 0755 whatever the umask: readers of the machine's store are
+// every user, and a folder others may write is refused.
+com::HResult MakeFolders(const std::filesystem::path& folder) {
+  std::filesystem::path part;
+  for (const auto& name : folder) {
+    part /= name;
+    if (mkdir(part.c_str(), 0755) == 0) {
+      if (chmod(part.c_str(), 0755) != 0) return FromErrno(errno);
+    } else if (errno != EEXIST) {
+      return FromErrno(errno);
+    }
+  }
+  return com::kOk;
+}
+
 // Closes the descriptor, dropping its lock, on every way out.
 struct Descriptor {
   int fd;
@@ -198,8 +224,10 @@ RegistryStore RegistryStore::ForThisUser() {
 com::HResult RegistryStore::Read(RegistryKeys& keys) const {
   keys = RegistryKeys();
   if (!beneath_.empty()) {
+    if (const com::HResult checked = CheckStoreFolder(beneath_); !com::Succeeded(checked)) return checked;
     if (const com::HResult read = ReadFile(beneath_ / "classes", keys); !com::Succeeded(read)) return read;
   }
+  if (const com::HResult checked = CheckStoreFolder(folder_); !com::Succeeded(checked)) return checked;
   RegistryKeys own;
   if (const com::HResult read = ReadFile(File(), own); !com::Succeeded(read)) return read;
   keys.Overlay(own);
@@ -207,12 +235,8 @@ com::HResult RegistryStore::Read(RegistryKeys& keys) const {
 }
 
 com::HResult RegistryStore::Change(const std::function<void(RegistryKeys&)>& change) const {
-  std::error_code error;
-  std::filesystem::create_directories(folder_.parent_path(), error);
-  if (error) return FromErrno(error.value());
-  // Made for its owner alone to write, whatever the umask.
-  if (mkdir(folder_.c_str(), 0755) != 0 && errno != EEXIST) return FromErrno(errno);
-  if (const com::HResult checked = CheckFolder(folder_); !com::Succeeded(checked)) return checked;
+  if (const com::HResult made = MakeFolders(folder_); !com::Succeeded(made)) return made;
+  if (const com::HResult checked = CheckStoreFolder(folder_); !com::Succeeded(checked)) return checked;
   Descriptor lock{open((folder_ / "lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)};
   if (lock.fd < 0 || flock(lock.fd, LOCK_EX) != 0) return FromErrno(errno);
   RegistryKeys keys;

@@ -2,6 +2,7 @@
 // that store by program id, as a page creates it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -161,12 +162,33 @@ TEST_F(Registration, PlantedLinksAndAnOpenFolderChangeNothing) {
 
   std::filesystem::permissions(folder_, std::filesystem::perms::all);
   EXPECT_FALSE(com::Succeeded(Run("DllUnregisterServer"))) << "a folder anyone may write";
-  EXPECT_TRUE(Keys().HasKey(kClass));
+  RegistryKeys planted;
+  EXPECT_FALSE(com::Succeeded(RegistryStore(folder_).Read(planted))) << "nor does a reader take what it holds";
+  EXPECT_FALSE(com::Succeeded(RegistryStore(folder_.string() + "-user", folder_).Read(planted)))
+      << "also beneath a user's store";
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                             std::filesystem::perms::others_exec);
+  EXPECT_TRUE(Keys().HasKey(kClass));
   EXPECT_EQ(Run("DllUnregisterServer"), com::kOk);
   std::filesystem::remove(victim);
+}
+
+// Whatever the umask of the one registering (root's may be 000 or 077), every user can read the
+// store and only its owner can write it.
+TEST_F(Registration, TheStoreKeepsItsModesWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0000}, mode_t{0077}}) {
+    std::filesystem::remove_all(folder_);
+    const std::filesystem::path store = folder_ / "etc" / "corvane" / "registry";
+    setenv("CORVANE_REGISTRY", store.c_str(), 1);
+    const mode_t before = umask(mask);
+    const com::HResult registered = Run("DllRegisterServer");
+    umask(before);
+    ASSERT_EQ(registered, com::kOk) << "umask " << mask;
+    for (const auto& folder : {folder_ / "etc", folder_ / "etc" / "corvane", store})
+      EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms(0755)) << folder << ", umask " << mask;
+    EXPECT_EQ(std::filesystem::status(store / "classes").permissions(), std::filesystem::perms(0644)) << "umask " << mask;
+  }
 }
 
 // A blank line (an editor's last one) is no damage; a user's activation sees the machine's

@@ -159,6 +159,46 @@ class Site(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class DevTools:
+    """Chromium's DevTools protocol over the pipe --remote-debugging-pipe gives (descriptors 3 and 4):
+    what the test does to the browser itself, as loading the extension again (an update)."""
+
+    def __init__(self):
+        self.commands, self.to_browser = os.pipe()
+        self.from_browser, self.answers = os.pipe()
+        self.pending = b""
+        self.next_id = 1
+
+    def child_side(self):
+        os.dup2(self.commands, 3)
+        os.dup2(self.answers, 4)
+
+    def started(self):
+        os.close(self.commands)
+        os.close(self.answers)
+
+    def call(self, method, **params):
+        ident = self.next_id
+        self.next_id += 1
+        os.write(self.to_browser, json.dumps({"id": ident, "method": method, "params": params}).encode() + b"\0")
+        while True:
+            while b"\0" not in self.pending:
+                chunk = os.read(self.from_browser, 65536)
+                if not chunk:
+                    sys.exit(f"the browser closed its DevTools pipe during {method}")
+                self.pending += chunk
+            message, self.pending = self.pending.split(b"\0", 1)
+            answer = json.loads(message)
+            if answer.get("id") == ident:
+                if "error" in answer:
+                    sys.exit(f"{method}: {answer['error']}")
+                return answer.get("result", {})
+
+    def close(self):
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+
+
 class Rig:
     """With `packaged`, Chromium gets the extension and the host as the installed package gives them
     (its external extension and its system-wide host manifest): no extension flag at all. Without a
@@ -257,12 +297,14 @@ class Rig:
     def url(self, host, page):
         return f"https://{host}:{self.port}/{page}"
 
-    def open(self, url, timeout, headless=True, reports=1, meanwhile=None, extension=True, popups=False):
+    def open(self, url, timeout, headless=True, reports=1, meanwhile=None, extension=True, popups=False, devtools=False):
         """Opens the page in a fresh Chromium and waits for its report (or as many reports as its pages
         make, when it goes on to others); `meanwhile` then runs while the browser still lives. A window
         on the desktop stays until the person closes it. Gives the first page's report, or a list of
         them when more than one was asked for."""
-        loading = [] if self.packaged or not extension else [
+        # extension="devtools": loaded through DevTools once the browser runs, after the page's first
+        # load (as an extension installed while a page is open), and removable again.
+        loading = [] if self.packaged or extension in (False, "devtools") else [
             "--load-extension=" + self.args.extension, "--disable-extensions-except=" + self.args.extension,
             "--disable-features=DisableLoadExtensionCommandLineSwitch"]
         # A page that opens another tab itself (headless Chromium opens one address only) needs popups.
@@ -273,10 +315,19 @@ class Rig:
             command.insert(1, "--headless")
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")
+        # `meanwhile` may act on the browser through self.devtools.
+        self.devtools = DevTools() if devtools else None
+        if devtools:
+            command[1:1] = ["--remote-debugging-pipe", "--enable-unsafe-extension-debugging"]
         before = len(Site.reports)
         # The host inherits the browser's environment: a short grace after the last bank page.
         environment = dict(os.environ, CORVANE_CARD_GRACE_SECONDS="2")
-        browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment)
+        browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment,
+                                   **({"pass_fds": (3, 4), "preexec_fn": self.devtools.child_side} if devtools else {}))
+        if devtools:
+            self.devtools.started()
+            if extension == "devtools":
+                self.devtools.call("Extensions.loadUnpacked", path=self.args.extension)
         logs = reports_after(before, reports, timeout)
         outcome = meanwhile() if meanwhile is not None and logs is not None else None
         if headless:
@@ -286,6 +337,8 @@ class Rig:
         except subprocess.TimeoutExpired:
             browser.kill()
             _, errors = browser.communicate()
+        if devtools:
+            self.devtools.close()
         if not self.packaged:
             wait_for_host_end(self.args.host)
         if logs is None:

@@ -91,5 +91,30 @@ TEST_F(SupportLog, AFolderOthersMayWriteIsNotUsed) {
   EXPECT_EQ(FileEventLog::FromSettings("module"), nullptr);
 }
 
+// The folder is reached one step at a time: a link on the way is followed only when it is root's or
+// this user's own. A link of another user's (swapped in under a process with more rights) is not, and
+// a folder replaced after the log opened does not move its lines.
+TEST_F(SupportLog, AnotherUsersLinkOnTheWayIsNotFollowed) {
+  setenv("CORVANE_LOG", "1", 1);
+  const auto elsewhere = dir / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
+  std::filesystem::create_directory_symlink(elsewhere, dir / "state");
+  EXPECT_NE(FileEventLog::FromSettings("own link"), nullptr) << "the user's own link";
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown((dir / "state").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(FileEventLog::FromSettings("planted link"), nullptr) << "nobody's link";
+  }
+  std::filesystem::remove(dir / "state");
+
+  const auto log = FileEventLog::FromSettings("held");
+  ASSERT_NE(log, nullptr);
+  std::filesystem::rename(dir / "state", dir / "moved");
+  std::filesystem::create_directory_symlink(elsewhere, dir / "state");
+  log->Note("after the swap");
+  EXPECT_NE(Contents(dir / "moved" / "corvane" / "corvane.log").find("after the swap"), std::string::npos);
+  EXPECT_EQ(Contents(elsewhere / "corvane" / "corvane.log").find("after the swap"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace corvane::testing

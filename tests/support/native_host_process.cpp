@@ -81,6 +81,10 @@ std::string NativeHostProcess::Ask(const std::string& page, const std::string& o
 std::optional<int> NativeHostProcess::CloseAndWait(int seconds) {
   close(toHost_);
   toHost_ = -1;
+  return WaitForEnd(seconds);
+}
+
+std::optional<int> NativeHostProcess::WaitForEnd(int seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;

@@ -22,6 +22,8 @@ class NativeHostProcess {
   std::string Ask(const std::string& page, const std::string& op, const std::string& name, const std::string& valueJson = "");
   // Closes its input, as a browser that ends; the exit status once it ended within the seconds given.
   std::optional<int> CloseAndWait(int seconds);
+  // The exit status once it ended by itself within the seconds given, its input still open.
+  std::optional<int> WaitForEnd(int seconds);
   pid_t Pid() const { return pid_; }
 
  private:

@@ -3,6 +3,7 @@
 
   crx.py id KEY.pem                 prints the Chromium id and the public key for the manifest's "key"
   crx.py pack KEY.pem FOLDER OUT    writes FOLDER (manifest.json at its root) as a CRX3 file signed with KEY
+  crx.py zip FOLDER OUT             writes FOLDER as a zip (Firefox's add-on file, unsigned)
 
 The id is the first 16 bytes of the SHA-256 of the public key (DER), each hexadecimal digit written
 as a letter from a to p: the one place the build learns it."""
@@ -74,6 +75,9 @@ def main():
         print(chromium_id(der), base64.b64encode(der).decode())
     elif len(sys.argv) == 5 and sys.argv[1] == "pack":
         pack(*sys.argv[2:])
+    elif len(sys.argv) == 4 and sys.argv[1] == "zip":
+        with open(sys.argv[3], "wb") as out:
+            out.write(archive(sys.argv[2]))
     else:
         sys.exit(__doc__)
 

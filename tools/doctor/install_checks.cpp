@@ -10,19 +10,21 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "activex/exports.h"
 #include "build_settings.h"
 #include "platform/file_event_log.h"
 #include "platform/user_folders.h"
+#include "tools/doctor/browser_checks.h"
 
 namespace corvane::doctor {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr char kHostName[] = "com.corvane.bank";
 
 std::optional<nlohmann::json> ReadJson(const fs::path& file) {
   std::ifstream in(file);
@@ -75,97 +77,108 @@ std::string HostVersion(const std::string& host) {
   return hello.is_object() && hello.contains("version") && hello["version"].is_string() ? hello["version"].get<std::string>() : "";
 }
 
-std::string PackageVersion() {
-  FILE* out = popen("dpkg-query -W -f='${Version}' corvane-card 2>/dev/null", "r");
-  if (out == nullptr) return {};
-  char line[128] = {};
-  const bool read = fgets(line, sizeof line, out) != nullptr;
-  const int status = pclose(out);
-  return read && status == 0 ? line : "";
+struct Ran {
+  int status = -1;  // the exit status, -1 when it did not end normally
+  std::string output;  // standard output and error
+};
+
+// Runs a program directly, never through a shell.
+Ran Run(const std::vector<std::string>& command) {
+  Ran ran;
+  int out[2];
+  if (pipe(out) != 0) return ran;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    close(out[0]);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  for (ssize_t got; child > 0 && (got = read(out[0], buffer, sizeof buffer)) > 0;)
+    ran.output.append(buffer, static_cast<std::size_t>(got));
+  close(out[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) ran.status = WEXITSTATUS(status);
+  return ran;
 }
 
-std::optional<fs::path> ExtensionManifest(const std::string& moduleFolder) {
-  for (const fs::path& folder : {fs::path(moduleFolder) / ".." / "extension", fs::path("/usr/share/corvane/extension"),
+// The installed package's version, or "" when the package is not installed.
+std::string PackageVersion(const std::string& root) {
+  std::vector<std::string> command{"dpkg-query"};
+  if (!root.empty()) command.push_back("--admindir=" + root + "/var/lib/dpkg");
+  command.insert(command.end(), {"-W", "-f=${Status}\t${Version}", "corvane-card"});
+  const Ran ran = Run(command);
+  constexpr std::string_view kInstalled = "install ok installed\t";
+  if (ran.status != 0 || ran.output.rfind(kInstalled, 0) != 0) return {};
+  return ran.output.substr(kInstalled.size());
+}
+
+// The package's files that are missing or differ from what it installed (dpkg -V).
+void CheckPackageFiles(Report& report, const std::string& root) {
+  std::vector<std::string> command{"dpkg"};
+  if (!root.empty()) command.push_back("--root=" + root);
+  command.insert(command.end(), {"-V", "corvane-card"});
+  // dpkg -V ends 1 when it found something: its lines are read whatever its status.
+  const std::string text = Run(command).output;
+  std::vector<std::string> changed;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const auto slash = line.find(" /");
+    if (slash != std::string::npos) changed.push_back(line.substr(slash + 1));
+  }
+  std::string list;
+  for (std::size_t i = 0; i < changed.size() && i < 5; ++i) list += (i == 0 ? "" : ", ") + changed[i];
+  if (changed.size() > 5) list += " and " + std::to_string(changed.size() - 5) + " more";
+  report.Add({"versions", "package files", changed.empty() ? "as the package installed them" : "missing or changed: " + list,
+              !changed.empty(), "install the package again: sudo apt install --reinstall corvane-card", {{"changed", changed}}});
+}
+
+std::optional<fs::path> ExtensionManifest(const std::string& programFolder) {
+  for (const fs::path& folder : {fs::path(programFolder) / ".." / "extension", fs::path("/usr/share/corvane/extension"),
                                  fs::path(HomeFolder()) / ".local/share/corvane/extension"})
     if (fs::exists(folder / "manifest.json")) return folder / "manifest.json";
   return std::nullopt;
 }
 
-void CheckVersions(Report& report, const std::string& moduleFolder) {
+void CheckVersions(Report& report, const Places& places, const std::string& package) {
   const std::string ours = settings::kVersion;
-  const auto add = [&](const std::string& subject, const std::string& version, const std::string& missing, const std::string& advice) {
+  const std::string fix = package.empty() ? "install the corvane-card package"
+                                          : "install the package again: sudo apt install --reinstall corvane-card";
+  const auto add = [&](const std::string& subject, const std::string& version, const std::string& missing) {
     const bool problem = version.empty() || version != ours;
     report.Add({"versions", subject,
                 version.empty() ? missing : version + (version == ours ? "" : " (this report is " + ours + ")"),
-                problem && !advice.empty(), advice, {{"version", version}}});
+                problem, fix, {{"version", version}}});
   };
   std::string error;
-  const std::string module = ModuleVersion(moduleFolder + "/npcorvane.so", &error);
-  add("module", module == "(no version block)" ? "" : module, "not loaded: " + error, "install the package again");
-  add("host", HostVersion(moduleFolder + "/corvane-nmhost"), "no answer from " + moduleFolder + "/corvane-nmhost",
-      "install the package again");
-  const auto manifest = ExtensionManifest(moduleFolder);
+  const std::string module = ModuleVersion(places.moduleFolder + "/npcorvane.so", &error);
+  add("module", module == "(no version block)" ? "" : module, "not loaded: " + error);
+  const std::string host = places.programFolder + "/corvane-nmhost";
+  add("host", HostVersion(host), "no answer from " + host);
+  const auto manifest = ExtensionManifest(places.programFolder);
   const auto extension = manifest ? ReadJson(*manifest) : std::nullopt;
   add("extension", extension && extension->contains("version") ? (*extension)["version"].get<std::string>() : "",
-      "no extension files found", "install the package again");
-  const std::string package = PackageVersion();
+      "no extension files found");
   report.Add({"versions", "package", package.empty() ? "not installed from the corvane-card package" : package, false, "",
               {{"version", package}}});
 }
 
-struct Browser {
-  const char* name;
-  std::vector<std::string> folders;
-  bool gecko;
-};
-
-// Whether the browser has a manifest naming our host.
-bool CheckManifest(Report& report, const Browser& browser) {
-  std::vector<std::string> found;
-  for (const std::string& folder : browser.folders) {
-    const fs::path file = fs::path(folder) / (std::string(kHostName) + ".json");
-    if (!fs::exists(file)) continue;
-    found.push_back(file.string());
-    const auto manifest = ReadJson(file);
-    std::string fault;
-    if (!manifest || !manifest->is_object()) {
-      fault = "is not valid JSON";
-    } else {
-      const std::string path = manifest->value("path", "");
-      const char* list = browser.gecko ? "allowed_extensions" : "allowed_origins";
-      const std::string ours = browser.gecko ? std::string(settings::kExtensionGeckoId)
-                                             : std::string("chrome-extension://") + settings::kExtensionChromiumId + "/";
-      bool names = false;
-      if (manifest->contains(list) && (*manifest)[list].is_array())
-        for (const auto& entry : (*manifest)[list]) names = names || (entry.is_string() && entry.get<std::string>() == ours);
-      if (path.empty() || path[0] != '/' || access(path.c_str(), X_OK) != 0) fault = "names a host that is not an executable file (" + path + ")";
-      else if (!names) fault = "does not name the bank's extension (" + ours + ")";
-    }
-    report.Add({"browsers", browser.name, fault.empty() ? file.string() : file.string() + " " + fault, !fault.empty(),
-                "install the package again (or run scripts/install)", {{"manifest", file.string()}, {"valid", fault.empty()}}});
-  }
-  if (found.empty())
-    report.Add({"browsers", browser.name, "no host manifest: this browser cannot reach the card", false, "",
-                {{"manifest", nullptr}}});
-  return !found.empty();
-}
-
 }  // namespace
 
-void CheckInstallation(Report& report, const std::string& moduleFolder) {
-  CheckVersions(report, moduleFolder);
-  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
-  bool anyBrowser = false;
-  for (const Browser& browser : {
-           Browser{"Chromium", {"/etc/chromium/native-messaging-hosts", config + "/chromium/NativeMessagingHosts"}, false},
-           Browser{"Google Chrome", {"/etc/opt/chrome/native-messaging-hosts", config + "/google-chrome/NativeMessagingHosts"}, false},
-           Browser{"Firefox", {"/usr/lib/mozilla/native-messaging-hosts", "/usr/lib64/mozilla/native-messaging-hosts",
-                               HomeFolder() + "/.mozilla/native-messaging-hosts"}, true},
-       })
-    anyBrowser = CheckManifest(report, browser) || anyBrowser;
-  if (!anyBrowser)
-    report.Add({"browsers", "any browser", "no browser can reach the card", true,
-                "install the corvane-card package (or run scripts/install)", {}});
+void CheckInstallation(Report& report, const Places& places) {
+  const std::string package = PackageVersion(places.root);
+  CheckVersions(report, places, package);
+  if (!package.empty()) CheckPackageFiles(report, places.root);
+  CheckBrowsers(report, places.root, !package.empty());
+  CheckRunningHosts(report);
   const bool on = FileEventLog::TurnedOn();
   report.Add({"log", "support log", on ? "on, in " + FileEventLog::Folder() : "off (CORVANE_LOG=1 or 'log = on' in ~/.config/corvane/corvane.conf turns it on)",
               false, "", {{"on", on}, {"folder", FileEventLog::Folder()}}});

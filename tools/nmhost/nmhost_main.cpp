@@ -26,22 +26,15 @@
 #include "build_settings.h"
 #include "platform/file_event_log.h"
 #include "tools/activation/activation.h"
+#include "tools/common/install_paths.h"
 #include "tools/nmhost/framing.h"
+#include "tools/nmhost/own_files.h"
 #include "tools/nmhost/page_bridge.h"
 #include "tools/nmhost/reader_watch.h"
 
 namespace {
 
 using namespace corvane;
-
-// The module lies beside the host, where the install puts both.
-std::filesystem::path ModuleBesideUs() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "npcorvane.so";
-  self[length] = '\0';
-  return std::filesystem::path(self).parent_path() / "npcorvane.so";
-}
 
 // The browser names the caller: Chromium passes its origin, Firefox the host manifest's path and the
 // extension's id. Only the bank's extension is served; run by hand, without either, the host serves.
@@ -106,6 +99,7 @@ struct Inbox {
   bool broken = false;
   bool pagesOpen = true;  // a host driven without the extension's word serves as if a page were open
   bool cardLeft = false;  // a card left a reader: a connection to it is let go of between calls
+  bool leaving = false;   // our installed files changed: requests are handed back to be sent again
 };
 
 void Wipe(std::string& text) { explicit_bzero(text.data(), text.size()); }
@@ -186,10 +180,19 @@ void ReadMessages(Inbox& inbox, Output& output, const ModuleControls& module, na
       Note(log, std::string("a request came while a dialog of ") + (own ? "its own page" : "another page") + " showed: answered busy");
       continue;
     }
+    if (inbox.leaving && op != "leave") {
+      lock.unlock();
+      output.Write(native::PageBridge::SendAgain(request));
+      native::PageBridge::WipeValues(request);
+      continue;
+    }
     inbox.messages.push_back(std::move(request));
     inbox.changed.notify_all();
   }
 }
+
+// How often an idle host looks whether its package was upgraded or removed.
+constexpr std::chrono::seconds kFilesCheck{2};
 
 }  // namespace
 
@@ -218,7 +221,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<FileEventLog> log = FileEventLog::FromSettings("host");
   com::IClassFactory* factory = nullptr;
   std::string error;
-  const std::filesystem::path modulePath = ModuleBesideUs();
+  const std::filesystem::path modulePath = std::filesystem::path(ModuleFolder()) / "npcorvane.so";
   if (!com::Succeeded(LoadClassObject(modulePath.string(), identity::kClassId, &factory, &error)))
     std::cerr << "corvane-nmhost: " << error << "\n";
   Note(log.get(), "version " + std::string(settings::kVersion) + " started for " + (argc > 1 ? argv[argc > 2 ? 2 : 1] : "(no caller)") +
@@ -232,6 +235,7 @@ int main(int argc, char** argv) {
   Output output(frames);
   if (!output.Write(native::PageBridge::Greeting(module.Version(), NewSession()))) return 1;
 
+  const native::OwnFiles ownFiles({OwnProgram(), modulePath.string(), (modulePath.parent_path() / "libcorvane_gtk.so").string()});
   Inbox inbox;
   // Readers and cards coming and going, for the bank pages, while the extension says some are open.
   native::ReaderWatch watch([&output, &inbox](const std::string& event, const std::string& reader) {
@@ -266,7 +270,20 @@ int main(int argc, char** argv) {
       if (inbox.messages.empty() && !inbox.ended) continue;
     } else {
       // Woken too when the last bank page goes, which the reading thread notes without a message.
-      inbox.changed.wait(lock, [&] { return ready() || (!inbox.pagesOpen && holds); });
+      const bool woken = inbox.changed.wait_for(lock, kFilesCheck, [&] { return ready() || (!inbox.pagesOpen && holds); });
+      if (!woken || !inbox.messages.empty()) {
+        // Between calls only: the call before has finished, the next has not started.
+        if (const std::string changed = ownFiles.Changed(); !changed.empty()) {
+          inbox.leaving = true;
+          for (nlohmann::json& waiting : inbox.messages) {
+            output.Write(native::PageBridge::SendAgain(waiting));
+            native::PageBridge::WipeValues(waiting);
+          }
+          inbox.messages.clear();
+          Note(log.get(), changed + " was upgraded or removed: this host ends, the next request starts the installed one");
+          break;
+        }
+      }
       if (inbox.messages.empty() && !inbox.ended) continue;
     }
     if (inbox.messages.empty()) break;
@@ -291,6 +308,11 @@ int main(int argc, char** argv) {
   if (inbox.ended) reader.join();
   else reader.detach();  // our output failed while the input is still open
   if (inbox.broken) std::cerr << "corvane-nmhost: the input ended inside a message\n";
+  if (inbox.leaving) {
+    // The reading thread answers what still comes until the process has gone: no destructor may
+    // run under it.
+    std::_Exit(0);
+  }
   Note(log.get(), inbox.ended ? (inbox.broken ? "the input ended inside a message: ends" : "the browser closed the input: ends")
                               : "the output failed: ends");
   return inbox.broken ? 1 : 0;

@@ -160,6 +160,11 @@ std::string PageBridge::Busy(const json& request, bool ownDialog) {
   return busy.dump();
 }
 
+std::string PageBridge::SendAgain(const json& request) {
+  const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+  return json{{"id", id}, {"again", true}}.dump();
+}
+
 std::string PageBridge::PageOf(const json& request) {
   if (!request.is_object()) return "";
   if (IsText(request, "doc")) return "doc:" + request["doc"].get<std::string>();
@@ -269,7 +274,14 @@ json PageBridge::AnswerRequest(const json& request) {
   }
   const std::int32_t ret = Call(*control, *member);
   json answer{{"id", id}, {"ok", true}, {"value", ret}};
-  const std::string explained = ExplainPcscResult(std::to_string(ret));
+  std::string explained = ExplainPcscResult(std::to_string(ret));
+  // A refusal has no PC/SC words: its detail in uiSW12 names it.
+  if (explained.empty() && ret == kRefused) {
+    com::Variant status;
+    Get(*control, *FindMemberByName(u"uiSW12"), status);
+    const Outcome outcome = OfMethod(name, ret, status.i4);
+    explained = outcome.code + ": " + outcome.words;
+  }
   if (!explained.empty()) answer["explain"] = explained;
   return answer;
 }

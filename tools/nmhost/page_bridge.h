@@ -35,6 +35,9 @@ class PageBridge {
   // The answer to a request that came while a dialog is on screen: the dialog of its own page, or of
   // another. The page may try again once the dialog is closed.
   static std::string Busy(const nlohmann::json& request, bool ownDialog);
+  // The answer to a request this host will not do because it is ending (its package changed): the
+  // extension sends it again to the host installed now. Nothing of it was done.
+  static std::string SendAgain(const nlohmann::json& request);
   // The page left: its control and its own values go (after any call of it that runs now).
   void Leave(const std::string& doc);
   // Lets go of the card and the PC/SC context (a card that took our PIN is reset) and forgets the

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The page API's codes come from one file, codes.json: this makes from it the host's table (C++), the
-extension's (JavaScript) and the README's table. `--check README.md` fails when the README's table is
+extension's (JavaScript), the page script's own answer and the README's table. `--check README.md` fails when the README's table is
 not the one codes.json gives."""
 import argparse
 import json
@@ -63,6 +63,20 @@ def script(table):
             json.dumps(codes, ensure_ascii=False, indent=1) + ";\n")
 
 
+PAGE_MARK = "/* @extension-updated@ */ null"
+
+
+def page_script(table, source):
+    """The page's card object with the answer it gives itself when the extension's script falls silent."""
+    with open(source, encoding="utf-8") as page:
+        code = page.read()
+    if code.count(PAGE_MARK) != 1:
+        sys.exit(f"{source} must hold {PAGE_MARK} once")
+    known = next(e for e in table["codes"] if e["code"] == "extension-updated")
+    answer = {"ok": False, "error": "extension-updated", "kind": known["kind"], "message": known["words"]}
+    return code.replace(PAGE_MARK, text(answer))
+
+
 def readme_table(table):
     rows = [BEGIN, "", "| code | kind | words (placeholders in braces) | from |", "|---|---|---|---|"]
     for e in table["codes"]:
@@ -83,6 +97,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--header")
     parser.add_argument("--script", action="append", default=[])
+    parser.add_argument("--page", nargs=2, action="append", default=[], metavar=("SOURCE", "OUT"),
+                        help="the page's script, with the words it needs itself")
     parser.add_argument("--check", help="a README whose table must be current")
     parser.add_argument("--write", help="a README whose table is made anew")
     args = parser.parse_args()
@@ -91,6 +107,8 @@ def main():
         write(args.header, header(table))
     for path in args.script:
         write(path, script(table))
+    for source, out in args.page:
+        write(out, page_script(table, source))
     for path in filter(None, (args.check, args.write)):
         with open(path, encoding="utf-8") as readme:
             old = readme.read()

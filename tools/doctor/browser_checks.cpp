@@ -1,0 +1,258 @@
+#include "tools/doctor/browser_checks.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "build_settings.h"
+#include "platform/user_folders.h"
+
+namespace corvane::doctor {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr char kHostName[] = "com.corvane.bank";
+constexpr char kFirefoxApp[] = "{ec8030f7-c20a-464f-9b0e-13a3a9e97384}";
+
+enum class Loads { kChromiumFolder, kChromeFile, kFirefoxAddon };
+
+struct Browser {
+  const char* name;
+  std::vector<std::string> programs;  // installed when one of them is there
+  std::vector<std::string> hostFolders;
+  bool gecko;
+  Loads loads;
+};
+
+std::optional<nlohmann::json> ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+// What a browser reads of the machine, under the root the report looks at.
+struct Look {
+  std::string root;
+  fs::path At(const std::string& path) const { return root.empty() ? fs::path(path) : fs::path(root + path); }
+};
+
+// The host manifest the browser finds first, and what is wrong with it ("" when nothing).
+struct HostManifest {
+  std::string file;
+  std::string fault;
+};
+
+std::optional<HostManifest> FindHostManifest(const Look& look, const Browser& browser) {
+  for (const std::string& folder : browser.hostFolders) {
+    const std::string file = folder + "/" + kHostName + ".json";
+    if (!Exists(look.At(file))) continue;
+    const auto manifest = ReadJson(look.At(file));
+    if (!manifest) return HostManifest{file, "is not valid JSON"};
+    const std::string path = manifest->value("path", "");
+    const char* list = browser.gecko ? "allowed_extensions" : "allowed_origins";
+    const std::string ours = browser.gecko ? std::string(settings::kExtensionGeckoId)
+                                           : std::string("chrome-extension://") + settings::kExtensionChromiumId + "/";
+    bool names = false;
+    if (manifest->contains(list) && (*manifest)[list].is_array())
+      for (const auto& entry : (*manifest)[list]) names = names || (entry.is_string() && entry.get<std::string>() == ours);
+    if (path.empty() || path[0] != '/' || access(look.At(path).c_str(), X_OK) != 0)
+      return HostManifest{file, "names a host that is not an executable file (" + path + ")"};
+    if (!names) return HostManifest{file, "does not name the bank's extension (" + ours + ")"};
+    return HostManifest{file, ""};
+  }
+  return std::nullopt;
+}
+
+// The extension as the browser will load it: where, or why not ("" fault when it will).
+struct Extension {
+  std::string where;
+  std::string fault;
+};
+
+// Debian's Chromium passes every entry of its folder to --load-extension: an entry that is not an
+// extension's folder makes it show an error at every start.
+Extension ChromiumExtension(const Look& look) {
+  const std::string folder = "/usr/share/chromium/extensions";
+  Extension found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(look.At(folder), error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = folder + "/" + name;
+    if (!fs::is_directory(entry.path(), error)) {
+      if (name.rfind(settings::kExtensionChromiumId, 0) == 0)
+        return {path, "is a file Chromium cannot load as an extension: it shows an error at every start"};
+      continue;
+    }
+    const auto manifest = ReadJson(entry.path() / "manifest.json");
+    if (manifest && manifest->value("name", "") == "Corvane Bank card") found = {path + " (version " + manifest->value("version", "?") + ")", ""};
+  }
+  if (found.where.empty()) return {"", "no extension folder in " + folder};
+  return found;
+}
+
+Extension ChromeExtension(const Look& look) {
+  for (const char* folder : {"/usr/share/google-chrome/extensions", "/opt/google/chrome/extensions"}) {
+    const std::string file = std::string(folder) + "/" + settings::kExtensionChromiumId + ".json";
+    if (!Exists(look.At(file))) continue;
+    const auto entry = ReadJson(look.At(file));
+    const std::string crx = entry ? entry->value("external_crx", "") : "";
+    if (crx.empty() || !Exists(look.At(crx))) return {file, "names no extension file that exists (" + crx + ")"};
+    return {file + " (version " + entry->value("external_version", "?") + ")", ""};
+  }
+  return {"", "no external extension file for it"};
+}
+
+bool Contains(const fs::path& file, const std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find(text) != std::string::npos;
+}
+
+// Whether this user's Firefox takes unsigned add-ons: a developer's setting, in a profile or the
+// machine's preferences.
+bool UnsignedAllowed(const Look& look) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const char* folder : {"/etc/firefox-esr", "/etc/firefox/pref", "/usr/lib/firefox-esr/defaults/pref"})
+    for (const auto& entry : fs::directory_iterator(look.At(folder), error)) files.push_back(entry.path());
+  for (const auto& profile : fs::directory_iterator(fs::path(HomeFolder()) / ".mozilla/firefox", error))
+    for (const char* name : {"prefs.js", "user.js"}) files.push_back(profile.path() / name);
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find("\"xpinstall.signatures.required\"") != std::string::npos && line.find("false") != std::string::npos)
+        return true;
+  }
+  return false;
+}
+
+Extension FirefoxAddon(const Look& look) {
+  for (const char* scope : {"/usr/share/mozilla/extensions/", "/usr/lib/mozilla/extensions/"}) {
+    const std::string base = std::string(scope) + kFirefoxApp + "/" + settings::kExtensionGeckoId;
+    for (const std::string& path : {base + ".xpi", base}) {
+      if (!Exists(look.At(path))) continue;
+      // A signed add-on carries Mozilla's signature; Firefox ESR loads any other only where
+      // xpinstall.signatures.required is false.
+      const bool signedAddon = fs::is_regular_file(look.At(path)) && Contains(look.At(path), "META-INF/mozilla.rsa");
+      if (signedAddon) return {path + " (signed)", ""};
+      if (UnsignedAllowed(look)) return {path + " (unsigned; this Firefox takes unsigned add-ons)", ""};
+      return {path, "is not signed by Mozilla: Firefox ESR loads it only where xpinstall.signatures.required is false"};
+    }
+  }
+  return {"", "no add-on in Firefox's system folder"};
+}
+
+Extension ExtensionOf(const Look& look, Loads loads) {
+  switch (loads) {
+    case Loads::kChromiumFolder: return ChromiumExtension(look);
+    case Loads::kChromeFile: return ChromeExtension(look);
+    case Loads::kFirefoxAddon: return FirefoxAddon(look);
+  }
+  return {};
+}
+
+bool Installed(const Look& look, const Browser& browser) {
+  for (const std::string& program : browser.programs)
+    if (access(look.At(program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A host manifest in the user's own folders comes from scripts/install as that user: its extension
+// is loaded by hand and the browser's list is not readable from here.
+bool OwnInstall(const HostManifest& host) { return host.file.rfind("/etc/", 0) != 0 && host.file.rfind("/usr/", 0) != 0; }
+
+}  // namespace
+
+void CheckBrowsers(Report& report, const std::string& root, bool packaged) {
+  const Look look{root};
+  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+  const std::string home = HomeFolder();
+  const std::string fix = packaged ? "install the package again: sudo apt install --reinstall corvane-card, then restart the browser"
+                                   : "install the corvane-card package, then restart the browser";
+  int reaching = 0;
+  int installed = 0;
+  for (const Browser& browser : {
+           Browser{"Chromium", {"/usr/bin/chromium", "/usr/lib/chromium/chromium"},
+                   {"/etc/chromium/native-messaging-hosts", config + "/chromium/NativeMessagingHosts"}, false, Loads::kChromiumFolder},
+           Browser{"Google Chrome", {"/opt/google/chrome/chrome"},
+                   {"/etc/opt/chrome/native-messaging-hosts", config + "/google-chrome/NativeMessagingHosts"}, false, Loads::kChromeFile},
+           Browser{"Firefox", {"/usr/bin/firefox-esr", "/usr/bin/firefox", "/usr/lib/firefox-esr/firefox-esr", "/usr/lib/firefox/firefox"},
+                   {"/usr/lib/mozilla/native-messaging-hosts", "/usr/lib64/mozilla/native-messaging-hosts",
+                    home + "/.mozilla/native-messaging-hosts"}, true, Loads::kFirefoxAddon},
+       }) {
+    nlohmann::json details{{"installed", false}, {"manifest", nullptr}, {"extension", nullptr}, {"reaches", false}};
+    if (!Installed(look, browser)) {
+      report.Add({"browsers", browser.name, "not installed", false, "", details});
+      continue;
+    }
+    ++installed;
+    details["installed"] = true;
+    const auto host = FindHostManifest(look, browser);
+    const Extension extension = ExtensionOf(look, browser.loads);
+    if (host) details["manifest"] = host->file;
+    if (!extension.where.empty()) details["extension"] = extension.where;
+    std::string fault;
+    if (!host) fault = "no host manifest for it";
+    else if (!host->fault.empty()) fault = host->file + " " + host->fault;
+    else if (!extension.fault.empty() && !OwnInstall(*host)) fault = (extension.where.empty() ? "" : extension.where + " ") + extension.fault;
+    const bool reaches = fault.empty();
+    details["reaches"] = reaches;
+    reaching += reaches ? 1 : 0;
+    std::string state;
+    if (!reaches) state = "cannot reach the card: " + fault;
+    else if (extension.fault.empty()) state = "reaches the card: host " + host->file + ", extension " + extension.where;
+    else state = "host " + host->file + "; the extension is loaded by hand (scripts/install), not checked here";
+    std::string advice = fix;
+    if (browser.loads == Loads::kFirefoxAddon && host && host->fault.empty() && extension.fault.find("signed") != std::string::npos)
+      advice = "ask the bank for its signed package (a development build's add-on needs xpinstall.signatures.required "
+               "false in about:config)";
+    report.Add({"browsers", browser.name, state, !reaches, advice, details});
+  }
+  if (reaching == 0)
+    report.Add({"browsers", "any browser", installed == 0 ? "no browser this package serves is installed" : "no browser can reach the card",
+                true, installed == 0 ? "install Chromium or Firefox ESR (sudo apt install chromium)" : fix, {}});
+}
+
+void CheckRunningHosts(Report& report) {
+  std::vector<std::string> stale;
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return;
+  const uid_t me = getuid();
+  while (const dirent* entry = readdir(processes)) {
+    const std::string pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    struct stat owner {};
+    if (stat(("/proc/" + pid).c_str(), &owner) != 0 || owner.st_uid != me) continue;
+    char target[4096];
+    const ssize_t length = readlink(("/proc/" + pid + "/exe").c_str(), target, sizeof target - 1);
+    if (length <= 0) continue;
+    const std::string program(target, static_cast<std::size_t>(length));
+    const auto slash = program.rfind('/');
+    const std::string name = program.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name == "corvane-nmhost (deleted)") stale.push_back(pid);
+  }
+  closedir(processes);
+  std::string pids;
+  for (const std::string& pid : stale) pids += (pids.empty() ? "" : ", ") + pid;
+  report.Add({"browsers", "running card host",
+              stale.empty() ? "none older than the installed one"
+                            : "started before the package was upgraded or removed (process " + pids + ")",
+              !stale.empty(), "restart the browser", {{"stale", stale}}});
+}
+
+}  // namespace corvane::doctor
