@@ -59,7 +59,8 @@
       if (alive()) toPage({ corvane: "content", instance });
       return;
     }
-    if (event.data.corvane !== "request" || event.data.to !== instance) return;
+    // A request without an address comes from a page script of an earlier version, which knows of one script only.
+    if (event.data.corvane !== "request" || (event.data.to !== undefined && event.data.to !== instance)) return;
     const { seq, op, name, value, inputs, outputs, session } = event.data;
     toPage({ corvane: "taken", seq });
     if (!alive()) {

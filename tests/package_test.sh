@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The package as a customer gets it: scripts/package makes it, and the Chromium test installs it,
-# banks through it, removes it and leaves the machine as it was (tests/browser/package_e2e.py).
+# The package as a customer gets it: scripts/package makes it (lintian without an error or a warning),
+# and tests/browser/package_e2e.py installs it, banks through it in Chromium and Firefox ESR as a
+# person, upgrades and removes it, and leaves the machine as it was. The screenshots stay in the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?the build folder}
@@ -11,5 +12,5 @@ if dpkg-deb -c "$deb" | grep -qi pinpad; then
   echo "the package holds the tests' PIN-pad reader driver" >&2
   exit 1
 fi
-exec python3 "$root/tests/browser/package_e2e.py" --chromium chromium --simcard "$build/tools/simcard" \
-  --pcscwait "$build/tools/pcscwait" --reader "Virtual PCD 00 00" --deb "$deb"
+exec python3 "$root/tests/browser/package_e2e.py" --simcard "$build/tools/simcard" \
+  --pcscwait "$build/tools/pcscwait" --reader "Virtual PCD 00 00" --deb "$deb" --root "$root" --screenshots "$build"

@@ -128,7 +128,8 @@ def wait_for_host_end(path, seconds=10):
 
 class Site(http.server.SimpleHTTPRequestHandler):
     """Serves the pages and takes each page's report (a POST to /result); /proceed (or /proceed?step=N)
-    answers 200 once the test lets a waiting page go on (to step N), 404 before."""
+    answers 200 once the test lets a waiting page go on (to step N), 404 before; /proceed lets one
+    request through for each time the test lets a page go on."""
     reports = []
     arrived = threading.Condition()
     proceed = 0
@@ -141,7 +142,10 @@ class Site(http.server.SimpleHTTPRequestHandler):
                 # Held until the test lets the page go on (a hidden tab's timers are slowed down).
                 with Site.arrived:
                     Site.arrived.wait_for(lambda: Site.proceed >= step, 30)
-            self.send_response(200 if Site.proceed >= step else 404)
+            going = Site.proceed >= step
+            if going and "step" not in query:
+                Site.proceed = 0  # one page's one round: a page that asks again waits for the next
+            self.send_response(200 if going else 404)
             self.send_header("Content-Length", "0")
             self.end_headers()
             return

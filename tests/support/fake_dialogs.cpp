@@ -8,6 +8,7 @@ namespace corvane::testing {
 
 int FakeDialogs::RunForm(FormController& controller) {
   ++forms;
+  if (!toolkitLoads) return kNoToolkit;
   if (!displayAvailable) return kNotShown;
   controller.Initialise();
   if (!controller.form.ended && person) person(controller);
@@ -20,6 +21,7 @@ int FakeDialogs::RunForm(FormController& controller) {
 
 int FakeDialogs::RunCountdown(CountdownWindow& window) {
   ++countdowns;
+  if (!toolkitLoads) return kNoToolkit;
   if (!displayAvailable) return kNotShown;
   if (countdownPerson) countdownPerson(window);
   if (!window.EndCode()) {

@@ -18,6 +18,7 @@ class FakeDialogs : public DialogService {
   void ShowMessage(const std::string& caption, const std::string& text) override;
 
   bool displayAvailable = true;
+  bool toolkitLoads = true;  // false: the toolkit's library is gone, as the loader answers then
   std::function<void(FormController&)> person;       // acts on a form after its initialisation
   std::function<void(CountdownWindow&)> countdownPerson;  // runs the countdown until it ends
   std::vector<std::pair<std::string, std::string>> messages;  // caption, text

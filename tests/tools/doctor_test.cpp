@@ -2,11 +2,18 @@
 // client that finds no pcscd at all (a socket name where none listens).
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
-#include <sys/wait.h>
 
+#include "build_settings.h"
 #include "tests/support/pcscd_fixture.h"
 
 namespace corvane::testing {
@@ -24,9 +31,9 @@ struct DoctorRun {
   }
 };
 
-DoctorRun RunDoctor(const std::string& environment = "") {
+DoctorRun RunDoctor(const std::string& environment = "", const std::string& options = "") {
   DoctorRun run;
-  FILE* out = popen((environment + " " + DOCTOR_PATH + " --json").c_str(), "r");
+  FILE* out = popen((environment + " " + DOCTOR_PATH + " --json " + options).c_str(), "r");
   if (out == nullptr) return run;
   std::string text;
   char buffer[4096];
@@ -107,6 +114,164 @@ TEST_F(Doctor, EndsWhileAnotherProgramHoldsTheReaderAfterAReconnect) {
   const nlohmann::json* reader = run.Find("reader", kReader0);
   ASSERT_NE(reader, nullptr) << run.report.dump();
   EXPECT_NE(reader->value("state", "").find("in use"), std::string::npos) << reader->dump();
+}
+
+// A system of the test's own (--root): which browsers are installed and what each will load.
+class DoctorRoot : public ::testing::Test {
+ public:
+  void SetUp() override { std::filesystem::remove_all(root_); }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void Write(const std::string& path, const std::string& text, bool program = false) {
+    const std::filesystem::path file = root_ / path.substr(1);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    if (program) std::filesystem::permissions(file, std::filesystem::perms(0755));
+  }
+  void HostManifest(const std::string& folder, bool gecko) {
+    Write("/usr/libexec/corvane/corvane-nmhost", "#!/bin/sh\n", true);
+    const std::string allowed = gecko ? std::string("\"allowed_extensions\": [\"") + settings::kExtensionGeckoId + "\"]"
+                                      : std::string("\"allowed_origins\": [\"chrome-extension://") + settings::kExtensionChromiumId + "/\"]";
+    Write(folder + "/com.corvane.bank.json",
+          "{\"name\": \"com.corvane.bank\", \"path\": \"/usr/libexec/corvane/corvane-nmhost\", \"type\": \"stdio\", " + allowed + "}");
+  }
+  // The browsers' findings of a run on this root; HOME is the root's, so no profile of this machine counts.
+  DoctorRun Run() {
+    const std::string home = (root_ / "home").string();
+    return RunDoctor("HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config PCSCLITE_CSOCK_NAME=/nonexistent " +
+                     "DISPLAY= WAYLAND_DISPLAY=", "--root " + root_.string());
+  }
+
+  std::filesystem::path root_ = std::filesystem::temp_directory_path() / ("corvane-doctor-root-" + std::to_string(getpid()));
+};
+
+TEST_F(DoctorRoot, SaysForEachBrowserWhetherItCanReachTheCard) {
+  const std::string chromiumId = settings::kExtensionChromiumId;
+  const std::string firefoxAddon = std::string("/usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/") +
+                                   settings::kExtensionGeckoId + ".xpi";
+  struct Case {
+    const char* what;
+    std::function<void(DoctorRoot&)> setUp;
+    const char* browser;
+    bool problem;
+    const char* says;
+  };
+  const auto chromium = [](DoctorRoot& t) {
+    t.Write("/usr/bin/chromium", "", true);
+    t.HostManifest("/etc/chromium/native-messaging-hosts", false);
+  };
+  const auto chromiumFolder = [chromium](DoctorRoot& t) {
+    chromium(t);
+    t.Write("/usr/share/chromium/extensions/corvane-card/manifest.json", "{\"name\": \"Corvane Bank card\", \"version\": \"1.0.0.2\"}");
+  };
+  const auto firefox = [](DoctorRoot& t) {
+    t.Write("/usr/bin/firefox-esr", "", true);
+    t.HostManifest("/usr/lib/mozilla/native-messaging-hosts", true);
+  };
+  const auto chrome = [](DoctorRoot& t) {
+    t.Write("/opt/google/chrome/chrome", "", true);
+    t.HostManifest("/etc/opt/chrome/native-messaging-hosts", false);
+  };
+  for (const Case& c : {
+           Case{"no browser", [](DoctorRoot&) {}, "any browser", true, "no browser this package serves is installed"},
+           Case{"Chromium without a host manifest", [](DoctorRoot& t) { t.Write("/usr/bin/chromium", "", true); },
+                "Chromium", true, "no host manifest"},
+           Case{"Chromium without the extension", chromium, "Chromium", true, "no extension folder"},
+           Case{"Chromium with its folder", chromiumFolder, "Chromium", false, "reaches the card"},
+           Case{"Chromium with a file it shows an error for",
+                [&](DoctorRoot& t) {
+                  chromiumFolder(t);
+                  t.Write("/usr/share/chromium/extensions/" + chromiumId + ".json", "{}");
+                },
+                "Chromium", true, "error at every start"},
+           Case{"a manifest naming no host",
+                [&](DoctorRoot& t) {
+                  chromiumFolder(t);
+                  std::filesystem::remove(t.root_ / "usr/libexec/corvane/corvane-nmhost");
+                },
+                "Chromium", true, "not an executable"},
+           Case{"Google Chrome with its file and the CRX",
+                [&](DoctorRoot& t) {
+                  chrome(t);
+                  t.Write("/usr/share/corvane/corvane.crx", "Cr24");
+                  t.Write("/usr/share/google-chrome/extensions/" + chromiumId + ".json",
+                          "{\"external_crx\": \"/usr/share/corvane/corvane.crx\", \"external_version\": \"1.0.0.2\"}");
+                },
+                "Google Chrome", false, "reaches the card"},
+           Case{"Google Chrome's file naming a CRX that is gone",
+                [&](DoctorRoot& t) {
+                  chrome(t);
+                  t.Write("/usr/share/google-chrome/extensions/" + chromiumId + ".json",
+                          "{\"external_crx\": \"/usr/share/corvane/corvane.crx\"}");
+                },
+                "Google Chrome", true, "names no extension file"},
+           Case{"Firefox without the add-on", firefox, "Firefox", true, "no add-on"},
+           Case{"Firefox with an unsigned add-on",
+                [&](DoctorRoot& t) {
+                  firefox(t);
+                  t.Write(firefoxAddon, "PK unsigned");
+                },
+                "Firefox", true, "not signed"},
+           Case{"Firefox that takes unsigned add-ons",
+                [&](DoctorRoot& t) {
+                  firefox(t);
+                  t.Write(firefoxAddon, "PK unsigned");
+                  t.Write("/etc/firefox-esr/developer.js", "pref(\"xpinstall.signatures.required\", false);\n");
+                },
+                "Firefox", false, "reaches the card"},
+           Case{"Firefox with a signed add-on",
+                [&](DoctorRoot& t) {
+                  firefox(t);
+                  t.Write(firefoxAddon, "PK META-INF/mozilla.rsa");
+                },
+                "Firefox", false, "(signed)"},
+       }) {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "home");
+    c.setUp(*this);
+    const DoctorRun run = Run();
+    const nlohmann::json* found = run.Find("browsers", c.browser);
+    ASSERT_NE(found, nullptr) << c.what << ": " << run.report.dump();
+    EXPECT_EQ((*found)["problem"], c.problem) << c.what << ": " << found->dump();
+    EXPECT_NE((*found)["state"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << found->dump();
+    if (c.problem) {
+      EXPECT_FALSE((*found)["advice"].get<std::string>().empty()) << c.what;
+      EXPECT_NE(run.status, 0) << c.what;
+    }
+  }
+}
+
+// A host left running from a file an upgrade replaced or a removal deleted: restart the browser.
+TEST_F(DoctorRoot, NamesAHostLeftRunningByAnUpgrade) {
+  std::filesystem::create_directories(root_);
+  const std::filesystem::path stale = root_ / "corvane-nmhost";
+  std::filesystem::copy_file("/bin/sleep", stale);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(stale.c_str(), "corvane-nmhost", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 100 && !std::filesystem::exists("/proc/" + std::to_string(pid) + "/exe"); ++i) usleep(10000);
+  usleep(100000);  // the child has replaced itself with the program
+  const auto running = [&] { return RunDoctor("", "--root " + root_.string()).Find("browsers", "running card host")->dump(); };
+  EXPECT_NE(running().find("\"problem\":false"), std::string::npos) << "its file is still installed";
+  std::filesystem::remove(stale);
+  const std::string found = running();
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_NE(found.find("\"problem\":true"), std::string::npos) << found;
+  EXPECT_NE(found.find("restart the browser"), std::string::npos) << found;
+}
+
+TEST(DoctorHelp, ExplainsItselfAndEndsZero) {
+  FILE* out = popen((std::string(DOCTOR_PATH) + " --help").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[1024];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_NE(text.find("usage: corvane-doctor"), std::string::npos) << text;
+  EXPECT_EQ(system((std::string(DOCTOR_PATH) + " --no-such-option 2>/dev/null").c_str()) >> 8, 2);
 }
 
 }  // namespace

@@ -96,6 +96,19 @@ TEST_F(BridgeFixture, APcscFailureComesWithWordsForTheUser) {
   EXPECT_EQ(answer["explain"], "SCARD_E_NO_SERVICE: the smart-card service pcscd is not running");
 }
 
+// A refusal has no PC/SC words: the member-by-member page still gets words, from what refused it.
+TEST_F(BridgeFixture, ARefusalComesWithWordsForTheUser) {
+  dialogs.toolkitLoads = false;
+  ASSERT_EQ(Ask(kPage, "mth", "ConnectReader")["value"], 0);
+  ASSERT_EQ(Ask(kPage, "set", "baReaderName", kReader)["ok"], true);
+  ASSERT_EQ(Ask(kPage, "mth", "ConnectCard")["value"], 0);
+  ASSERT_EQ(Ask(kPage, "set", "initInfos", "xx004-0040000123456789-Alice-Savings|!")["ok"], true);
+  const json answer = Ask(kPage, "mth", "OpenOftenDlg");
+  EXPECT_EQ(answer["value"], -1001);
+  EXPECT_EQ(Ask(kPage, "get", "uiSW12")["value"], -2);
+  EXPECT_EQ(answer.value("explain", "").rfind("dialog-library: ", 0), 0u) << answer.dump();
+}
+
 // Each message is checked against its own page, whatever an earlier message of another page did.
 TEST_F(BridgeFixture, EveryMessageOfAPageOffTheSitesIsRefused) {
   ASSERT_EQ(Ask(kPage, "mth", "ConnectReader")["value"], 0);
@@ -316,6 +329,7 @@ TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
       {"GenTransferData", -1001, 1015, "cancelled"},
       {"GenTransferData", -1001, 2002, "card-not-pulled"},
       {"GenTransferData", -1001, -1, "no-dialog"},
+      {"GenTransferData", -1001, -2, "dialog-library"},
       {"GenTransferData", -1001, 1008, "bad-input"},
       {"GenTransferData", -1001, 4242, "bad-input"},
       {"GenLoginData", 1016, 0, "refused-origin"},

@@ -163,6 +163,7 @@ TEST_F(Pickers, CancelRefusalAndNoWindow) {
       {"cancelled", [](PickerSession& t) { t.Person([](FormController& d) { d.Clicked(picker::kCancel); }); }, "1015", 1},
       {"a refused site", [](PickerSession& t) { t.driver.Connect("https://evil.example/"); }, "1016", 0},
       {"no window", [](PickerSession& t) { t.dialogs.displayAvailable = false; }, "-1", 1},
+      {"no dialogs' library", [](PickerSession& t) { t.dialogs.toolkitLoads = false; }, "-2", 1},
   };
   for (const auto& c : cases) {
     PickerSession t;

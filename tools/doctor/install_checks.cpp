@@ -113,7 +113,7 @@ Ran Run(const std::vector<std::string>& command) {
 // The installed package's version, or "" when the package is not installed.
 std::string PackageVersion(const std::string& root) {
   std::vector<std::string> command{"dpkg-query"};
-  if (!root.empty()) command.push_back("--admindir=" + root + "/var/lib/dpkg");
+  if (!root.empty()) command.push_back("--root=" + root);
   command.insert(command.end(), {"-W", "-f=${Status}\t${Version}", "corvane-card"});
   const Ran ran = Run(command);
   constexpr std::string_view kInstalled = "install ok installed\t";
