@@ -119,6 +119,16 @@ def find_host(path):
     return pids
 
 
+def stop_browser(browser, seconds=20):
+    """Ends a browser as its window's close would, and kills it when it does not end in time."""
+    browser.terminate()
+    try:
+        browser.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        browser.kill()
+        browser.wait()
+
+
 def wait_for_host_end(path, seconds=10):
     """The card host ends with its browser: waits for it, so that the next test finds the card free."""
     deadline = time.monotonic() + seconds

@@ -18,7 +18,8 @@ import urllib.parse
 import websocket
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_signed_login, check_tabs, reports_after, wait_for_host_end  # noqa: E402
+from browser_rig import (BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_signed_login, check_tabs,  # noqa: E402
+                         reports_after, stop_browser, wait_for_host_end)
 
 
 def free_port():
@@ -107,12 +108,7 @@ class Firefox:
                 return logs, meanwhile()
             return logs[0] if reports == 1 else logs
         finally:
-            browser.terminate()
-            try:
-                browser.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-                browser.wait()
+            stop_browser(browser)
             wait_for_host_end(self.args.host)
 
 

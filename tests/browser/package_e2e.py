@@ -32,7 +32,7 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, OTHER, SECOND, Rig, Site, check_signed_login, reports_after  # noqa: E402
+from browser_rig import BANK, OTHER, SECOND, Rig, Site, check_signed_login, reports_after, stop_browser  # noqa: E402
 
 PACKAGE = "corvane-card"
 STORE = "/etc/corvane"
@@ -227,12 +227,7 @@ def wait_for_person_hosts_to_end(seconds=20):
 
 
 def end(browser):
-    browser.terminate()
-    try:
-        browser.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        browser.kill()
-        browser.wait()
+    stop_browser(browser)
     wait_for_person_hosts_to_end()
 
 
