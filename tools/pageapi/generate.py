@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The page API's codes come from one file, codes.json: this makes from it the host's table (C++), the
-extension's (JavaScript), the page script's own answer and the README's table. `--check README.md` fails when the README's table is
-not the one codes.json gives."""
+extension's (JavaScript), the page script's own answer and the README's table. The members come from
+the module's member table (as `pageapi-members` prints it, `--members FILE`): this makes from it the
+page library's table and TypeScript declarations (`--web FOLDER`) and the README's member reference. `--check README.md` fails when a README part or (with --web) a
+generated file of the library is not the one the sources give; `--write README.md` makes them anew."""
 import argparse
 import json
 import os
@@ -77,6 +79,56 @@ def page_script(table, source):
     return code.replace(PAGE_MARK, text(answer))
 
 
+MEMBERS_BEGIN = "<!-- members: made by tools/pageapi/generate.py from the module's member table -->"
+MEMBERS_END = "<!-- end of members -->"
+MADE = "// Made by tools/pageapi/generate.py from the module's member table: change the table, not this file.\n"
+TS_TYPES = {"long": "number", "short": "number", "string": "string"}
+LIMITS = {"long": "a whole number, 32 bits", "short": "a whole number, 16 bits",
+          "string": "text of at most 2500 bytes in Big5"}
+
+
+def load_members(path):
+    with open(path, encoding="utf-8") as source:
+        return json.load(source)
+
+
+def members_script(members):
+    table = {m["name"]: {"kind": m["kind"], "get": m["get"], "put": m["put"], "type": m["type"], "scope": m["scope"]}
+             for m in members}
+    return MADE + "export const MEMBERS = Object.freeze(" + json.dumps(table, indent=1) + ");\n"
+
+
+def members_declarations(members):
+    methods = [m for m in members if m["kind"] == "method"]
+    properties = [m for m in members if m["kind"] == "property"]
+    union = lambda names: "".join(f"\n  | {text(name)}" for name in names)
+    lines = [MADE.rstrip("\n"), "",
+             "/** The module's methods: each resolves to its ret, a whole number. */",
+             "export type MethodName =" + union(m["name"] for m in methods) + ";", "",
+             "/** Every property with its type. */", "export interface Properties {"]
+    lines += [f"  /** {LIMITS[m['type']]}; the {m['scope']}'s */\n  {m['name']}: {TS_TYPES[m['type']]};" for m in properties]
+    lines += ["}", "", "/** The properties a page can read. */",
+              "export type Readable = Omit<Properties," + union(m["name"] for m in properties if not m["get"]) + ">;", "",
+              "/** The properties a page can write. */",
+              "export type Writable = Omit<Properties," + union(m["name"] for m in properties if not m["put"]) + ">;", "",
+              "/** The same as an old page writes them: `card.FdChkCode = value` (read them through `get`). */",
+              "export interface Writes {"]
+    lines += [f"  set {m['name']}(value: {TS_TYPES[m['type']]});" for m in properties if m["put"]]
+    lines += ["}", ""]
+    return "\n".join(lines)
+
+
+def readme_members(members):
+    rows = [MEMBERS_BEGIN, "", "| member | kind | type | access | whose |", "|---|---|---|---|---|"]
+    for m in members:
+        if m["kind"] == "method":
+            rows.append(f"| `{m['name']}` | method | resolves to `ret` | call | the page's values |")
+        else:
+            access = "read, write" if m["get"] and m["put"] else ("read" if m["get"] else "write")
+            rows.append(f"| `{m['name']}` | property | {LIMITS[m['type']]} | {access} | {m['scope']} |")
+    return "\n".join(rows + ["", MEMBERS_END])
+
+
 def readme_table(table):
     rows = [BEGIN, "", "| code | kind | words (placeholders in braces) | from |", "|---|---|---|---|"]
     for e in table["codes"]:
@@ -99,6 +151,8 @@ def main():
     parser.add_argument("--script", action="append", default=[])
     parser.add_argument("--page", nargs=2, action="append", default=[], metavar=("SOURCE", "OUT"),
                         help="the page's script, with the words it needs itself")
+    parser.add_argument("--members", help="the member table as pageapi-members prints it")
+    parser.add_argument("--web", help="the page library's folder: its generated files are made (or checked)")
     parser.add_argument("--check", help="a README whose table must be current")
     parser.add_argument("--write", help="a README whose table is made anew")
     args = parser.parse_args()
@@ -109,17 +163,45 @@ def main():
         write(path, script(table))
     for source, out in args.page:
         write(out, page_script(table, source))
+    members = load_members(args.members) if args.members else None
+    how = "run tools/pageapi/generate.py --members <(build/tools/pageapi-members) --web web --write README.md"
+    if args.web:
+        if members is None:
+            sys.exit("--web needs --members")
+        codes = {e["code"]: {"kind": e["kind"], "words": e["words"]} for e in table["codes"]}
+        made = {"members.js": members_script(members), "members.d.ts": members_declarations(members),
+                "codes.js": "// Made by tools/pageapi/generate.py from tools/pageapi/codes.json: change that file, not this one.\n"
+                            "export const PAGE_CODES = Object.freeze(" + json.dumps(codes, ensure_ascii=False, indent=1) + ");\n",
+}
+        for name, content in made.items():
+            path = os.path.join(args.web, name)
+            if args.check:
+                try:
+                    with open(path, encoding="utf-8") as old:
+                        current = old.read() == content
+                except FileNotFoundError:
+                    current = False
+                if not current:
+                    sys.exit(f"{path} is out of date: {how}")
+            if args.write:
+                write(path, content)
     for path in filter(None, (args.check, args.write)):
         with open(path, encoding="utf-8") as readme:
             old = readme.read()
-        start, end = old.find(BEGIN), old.find(END)
-        if start < 0 or end < start:
-            sys.exit(f"{path} has no table of page codes")
-        new = old[:start] + readme_table(table) + old[end + len(END):]
+        new = replaced(path, old, BEGIN, END, readme_table(table))
+        if members is not None:
+            new = replaced(path, new, MEMBERS_BEGIN, MEMBERS_END, readme_members(members))
         if args.check and new != old:
-            sys.exit(f"{path}: the table of page codes is out of date: run tools/pageapi/generate.py --write {path}")
+            sys.exit(f"{path}: a generated table is out of date: {how}")
         if args.write:
             write(path, new)
+
+
+def replaced(path, text, begin, end, part):
+    start, stop = text.find(begin), text.find(end)
+    if start < 0 or stop < start:
+        sys.exit(f"{path} has no part between {begin} and {end}")
+    return text[:start] + part + text[stop + len(end):]
 
 
 def write(path, content):

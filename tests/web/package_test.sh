@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The page library as a developer gets it: `npm pack` in web/ makes its package; the tarball holds
+# the ES module, the classic build and their declarations, and both builds work in Node.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$root/web" && npm pack --silent --pack-destination "$work" >/dev/null)
+tar -xzf "$work"/corvane-card-*.tgz -C "$work"
+for file in corvane-card.mjs corvane-card.js corvane-card.d.mts members.js members.d.ts package.json; do
+  [ -f "$work/package/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
+done
+node "$root/tests/web/library_test.mjs" "$work/package"

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""The page library's declarations under `tsc --strict`: the ported example pages pass, and each
+mistake a developer porting an old page makes is caught before the page runs (one planted at a time
+into a copy of the example)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WEB = os.path.join(HERE, "..", "..", "web")
+TSC = os.path.join(HERE, "..", "..", ".cache", "npm-tools", "node_modules", ".bin", "tsc")
+
+# What is planted in examples/login.ts, and the TypeScript error that must name it ("does not exist"
+# is TS2339, or TS2551 when tsc finds a name like it).
+MISSING = ("TS2339", "TS2551")
+MISTAKES = [
+    ("a misspelt member", "card.FdChkCode = checkCode;", "card.FdChkCod = checkCode;", MISSING),
+    ("a misspelt method", "await card.GenLoginData()", "await card.GenLogInData()", MISSING),
+    ("a value of the wrong type", "card.bPq = pin.length;", "card.bPq = pin;", "TS2322"),
+    ("a write-only property read", "await card.get.caReader1", "await card.get.ConfirmName", MISSING),
+    ("a read-only property written", "card.FdChkCode = checkCode;", "card.versionID = checkCode;", MISSING),
+    ("a result compared without await", "if ((await card.ConnectReader()) != 0)", "if (card.ConnectReader() != 0)", "TS2367"),
+    ("an unknown method run", 'card.run("GenLoginData"', 'card.run("GenLoginDat"', "TS2345"),
+    ("an output that cannot be read", '["TAC", "OptionData1"]', '["TAC", "ConfirmData"]', "TS2322"),
+    ("an input of the wrong type", "{ FdChkCode: checkCode }", "{ FdChkCode: 30000001 }", "TS2322"),
+]
+
+
+def typecheck(folder):
+    ran = subprocess.run([TSC, "-p", folder], capture_output=True, text=True)
+    return ran.returncode, ran.stdout + ran.stderr
+
+
+def main():
+    if not os.access(TSC, os.X_OK):
+        sys.exit(f"no TypeScript at {TSC}: run scripts/setup")
+    with tempfile.TemporaryDirectory() as work:
+        folder = os.path.join(work, "web")
+        shutil.copytree(WEB, folder, ignore=shutil.ignore_patterns("node_modules", "*.tgz"))
+        status, said = typecheck(folder)
+        if status != 0:
+            sys.exit("the examples do not pass tsc --strict:\n" + said)
+        example = os.path.join(folder, "examples", "login.ts")
+        with open(example) as source:
+            original = source.read()
+        missed = []
+        for what, right, wrong, errors in MISTAKES:
+            if right not in original:
+                sys.exit(f"{what}: the example no longer holds {right!r}")
+            with open(example, "w") as planted:
+                planted.write(original.replace(right, wrong, 1))
+            status, said = typecheck(folder)
+            caught = status != 0 and any(error in said for error in ([errors] if isinstance(errors, str) else errors))
+            print(f"{what}: {'caught' if caught else 'MISSED'} ({said.strip().splitlines()[0] if said.strip() else 'no error'})")
+            if not caught:
+                missed.append(what)
+        if missed:
+            sys.exit("not caught: " + ", ".join(missed))
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,34 @@
+// Prints the module's member table as JSON, for what is made from it outside C++: the page
+// library's declarations and table, and the README's member reference.
+#include <iostream>
+#include <string_view>
+
+#include "activex/member_table.h"
+
+namespace {
+
+std::string_view TypeName(corvane::com::VarType type) {
+  switch (type) {
+    case corvane::com::VarType::kI4: return "long";
+    case corvane::com::VarType::kI2: return "short";
+    case corvane::com::VarType::kBstr: return "string";
+    default: return "other";
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::cout << "[\n";
+  bool first = true;
+  for (const corvane::Member& member : corvane::Members()) {
+    const bool method = member.kind == corvane::Member::Kind::kMethod;
+    std::cout << (first ? "" : ",\n") << "  {\"id\": " << member.id << ", \"name\": \"" << member.name << "\", \"kind\": \""
+              << (method ? "method" : "property") << "\", \"get\": " << (member.get ? "true" : "false")
+              << ", \"put\": " << (member.put ? "true" : "false") << ", \"type\": \"" << TypeName(member.type)
+              << "\", \"scope\": \"" << (member.scope == corvane::Member::Scope::kSession ? "session" : "page") << "\"}";
+    first = false;
+  }
+  std::cout << "\n]\n";
+  return 0;
+}

@@ -1,0 +1,44 @@
+// The bank's card for a page, as `corvane-card.mjs` (ES module) and `corvane-card.js` (classic
+// script, `CorvaneCard`) give it. The members' names and types come from members.d.ts, which the
+// build makes from the module's member table.
+import type { MethodName, Readable, Writable, Writes } from "./members.js";
+
+export type { MethodName, Readable, Writable, Writes };
+
+/** What kind of trouble a CardError is, as the page API's table of codes names it. */
+export type Kind = "refused" | "card" | "reader" | "person" | "setup" | "page";
+
+/** A refusal or failure, with its stable code beside the words in `message`. */
+export declare class CardError extends Error {
+  readonly code: string;
+  readonly kind: Kind;
+  readonly ret?: number;
+  readonly uiSW12?: number;
+  readonly outputs?: Partial<Readable>;
+}
+
+export type ReaderEvent = "card-inserted" | "card-removed" | "reader-added" | "reader-removed";
+
+export interface CardBase {
+  /** One operation: the inputs written, the method called, the outputs read, as one unit. Resolves
+   *  when it succeeded, throws a CardError otherwise. */
+  run<O extends keyof Readable = never>(
+    method: MethodName,
+    inputs?: Partial<Writable>,
+    outputs?: readonly O[],
+  ): Promise<{ ret: number; uiSW12: number; outputs: Pick<Readable, O> }>;
+  /** Each readable property, after the writes before it: `await card.get.TAC`. */
+  readonly get: { readonly [K in keyof Readable]: Promise<Readable[K]> };
+  /** The words for the last method's failure, or "". */
+  explain(): string;
+  versions(): Promise<{ extension: string; host: string; module: string }>;
+  addEventListener(type: ReaderEvent, listener: (event: CustomEvent<{ reader: string }>) => void): void;
+  removeEventListener(type: ReaderEvent, listener: (event: CustomEvent<{ reader: string }>) => void): void;
+}
+
+/** The card: its methods by name (each resolves to its ret), its writable properties to assign. */
+export type Card = CardBase & { readonly [M in MethodName]: () => Promise<number> } & Writes;
+
+/** Waits for the extension's card object (at most timeoutMs) and the card host; throws a CardError
+ *  "no-extension", "host-missing" or "version-mismatch" when they are not there. */
+export declare function openCard(options?: { timeoutMs?: number }): Promise<Card>;

@@ -1,0 +1,115 @@
+// The bank's card for a page: `const card = await openCard()`, then the module's members by their own
+// names, as the control's pages used them, each with `await`:
+//   card.FdChkCode = "30000001";                 // written before the next call or read
+//   if ((await card.GenLoginData()) != 0) ...;   // a method resolves to its ret
+//   const tac = await card.get.TAC;              // a property is read through `get`
+// or a whole operation at once, resolving to its outputs or throwing a CardError:
+//   const { outputs } = await card.run("GenLoginData", { FdChkCode }, ["TAC", "OptionData1"]);
+import { MEMBERS } from "./members.js";
+
+// A refusal or failure: `code` and `kind` as the page API's table names them, the words in `message`.
+export class CardError extends Error {
+  constructor(reply) {
+    super(reply.message || reply.code);
+    this.name = "CardError";
+    this.code = reply.code;
+    this.kind = reply.kind;
+    this.ret = reply.ret;
+    this.uiSW12 = reply.uiSW12;
+    this.outputs = reply.outputs;
+  }
+}
+
+function pageError(code, message) {
+  return new CardError({ code, kind: "page", message });
+}
+
+// The extension's card object, once it is there (it is before the page's first script, or comes
+// when the extension is installed while the page is open).
+function cardObject(timeoutMs) {
+  const found = typeof window !== "undefined" ? window.corvaneCard : undefined;
+  if (found) return Promise.resolve(found);
+  if (typeof window === "undefined") return Promise.resolve(undefined);
+  return new Promise((resolve) => {
+    const ready = () => {
+      clearTimeout(timer);
+      resolve(window.corvaneCard);
+    };
+    const timer = setTimeout(() => {
+      window.removeEventListener("corvanecardready", ready);
+      resolve(window.corvaneCard);
+    }, timeoutMs);
+    window.addEventListener("corvanecardready", ready, { once: true });
+  });
+}
+
+function failure(error) {
+  return error instanceof CardError ? error : new CardError(error);
+}
+
+// Opens the card: resolves when the extension and the card host are there and of one version, and
+// throws a CardError otherwise: "no-extension", "host-missing", "version-mismatch" (or another code
+// of the page API when the host is there but failed).
+export async function openCard({ timeoutMs = 5000 } = {}) {
+  const extension = await cardObject(timeoutMs);
+  if (!extension) {
+    throw new CardError({ code: "no-extension", kind: "setup",
+                          message: "the bank's browser extension is not installed or not on for this page" });
+  }
+  const status = await extension.status();
+  if (!status.ready) throw new CardError({ code: status.code, kind: status.kind, message: status.message });
+  return wrap(extension);
+}
+
+function check(name, use) {
+  const member = Object.prototype.hasOwnProperty.call(MEMBERS, name) ? MEMBERS[name] : undefined;
+  if (!member) throw pageError("unknown-name", `the card module has no member ${String(name)}`);
+  if (use === "call" && member.kind !== "method") throw pageError("not-a-method", `${name} is a property: set or get it`);
+  if (use !== "call" && member.kind !== "property") throw pageError("not-a-property", `${name} is a method: run or call it`);
+  if (use === "get" && !member.get) throw pageError("write-only", `${name} can be written, not read`);
+  if (use === "set" && !member.put) throw pageError("read-only", `${name} can be read, not written`);
+  return member;
+}
+
+function wrap(extension) {
+  // Writes go in order, before the next call or read; the first that failed fails that call.
+  let writes = Promise.resolve();
+  const written = () => {
+    const pending = writes;
+    writes = Promise.resolve();
+    return pending;
+  };
+  const get = new Proxy({}, {
+    get(target, name) {
+      check(name, "get");
+      return written().then(() => extension.get(name)).catch((error) => { throw failure(error); });
+    },
+  });
+  const card = {
+    run: (method, inputs = {}, outputs = []) =>
+      written().then(() => extension.run(method, inputs, outputs)).catch((error) => { throw failure(error); }),
+    get,
+    explain: () => extension.explain(),
+    versions: () => extension.versions(),
+    addEventListener: (type, listener) => extension.addEventListener(type, listener),
+    removeEventListener: (type, listener) => extension.removeEventListener(type, listener),
+  };
+  return new Proxy(card, {
+    get(target, name) {
+      if (Object.prototype.hasOwnProperty.call(target, name)) return target[name];
+      if (typeof name !== "string" || name === "then") return undefined;
+      check(name, "call");
+      return () => written().then(() => extension.call(name)).catch((error) => { throw failure(error); });
+    },
+    // An old page's `bank.FdChkCode = value`: a name the module does not have throws at once, even in
+    // a page's sloppy mode, instead of being dropped.
+    set(target, name, value) {
+      const member = check(name, "set");
+      if (member.type !== "string" && !Number.isInteger(value)) {
+        throw pageError("bad-value", `${name} takes a whole number`);
+      }
+      writes = writes.then(() => extension.set(name, value));
+      return true;
+    },
+  });
+}
