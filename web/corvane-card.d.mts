@@ -1,9 +1,14 @@
 // The bank's card for a page, as `corvane-card.mjs` (ES module) and `corvane-card.js` (classic
 // script, `CorvaneCard`) give it. The members' names and types come from members.d.ts, which the
 // build makes from the module's member table.
-import type { MethodName, Readable, Writable, Writes } from "./members.js";
+import type { MethodName, Operations, Readable, Writable, Writes } from "./members.js";
 
-export type { MethodName, Readable, Writable, Writes };
+export type { MethodName, Operations, Readable, Writable, Writes };
+
+/** What a method reads, as `run` takes them. */
+export type Inputs<M extends MethodName> = Partial<Pick<Writable, Operations[M]["inputs"] & keyof Writable>>;
+/** The names of what a method leaves to read. */
+export type OutputName<M extends MethodName> = Operations[M]["outputs"] & keyof Readable;
 
 /** What kind of trouble a CardError is, as the page API's table of codes names it. */
 export type Kind = "refused" | "card" | "reader" | "person" | "setup" | "page";
@@ -20,11 +25,11 @@ export declare class CardError extends Error {
 export type ReaderEvent = "card-inserted" | "card-removed" | "reader-added" | "reader-removed";
 
 export interface CardBase {
-  /** One operation: the inputs written, the method called, the outputs read, as one unit. Resolves
-   *  when it succeeded, throws a CardError otherwise. */
-  run<O extends keyof Readable = never>(
-    method: MethodName,
-    inputs?: Partial<Writable>,
+  /** One operation: its inputs written, the method called, its outputs read (those named, or all of
+   *  the method's), as one unit. Resolves when it succeeded, throws a CardError otherwise. */
+  run<M extends MethodName, O extends OutputName<M> = OutputName<M>>(
+    method: M,
+    inputs?: Inputs<M>,
     outputs?: readonly O[],
   ): Promise<{ ret: number; uiSW12: number; outputs: Pick<Readable, O> }>;
   /** Each readable property, after the writes before it: `await card.get.TAC`. */

@@ -4,7 +4,7 @@
 //   if ((await card.GenLoginData()) != 0) ...;   // a method resolves to its ret
 //   const tac = await card.get.TAC;              // a property is read through `get`
 // or a whole operation at once, resolving to its outputs or throwing a CardError:
-//   const { outputs } = await card.run("GenLoginData", { FdChkCode }, ["TAC", "OptionData1"]);
+//   const { outputs } = await card.run("GenLoginData", { FdChkCode });  // all its outputs, or those named
 import { MEMBERS } from "./members.js";
 
 // A refusal or failure: `code` and `kind` as the page API's table names them, the words in `message`.
@@ -86,8 +86,12 @@ function wrap(extension) {
     },
   });
   const card = {
-    run: (method, inputs = {}, outputs = []) =>
-      written().then(() => extension.run(method, inputs, outputs)).catch((error) => { throw failure(error); }),
+    run: (method, inputs = {}, outputs = undefined) => {
+      const known = check(method, "call");
+      for (const name of Object.keys(inputs)) check(name, "set");
+      return written().then(() => extension.run(method, inputs, outputs ?? known.outputs))
+        .catch((error) => { throw failure(error); });
+    },
     get,
     explain: () => extension.explain(),
     versions: () => extension.versions(),

@@ -25,6 +25,8 @@ MISTAKES = [
     ("an unknown method run", 'card.run("GenLoginData"', 'card.run("GenLoginDat"', "TS2345"),
     ("an output that cannot be read", '["TAC", "OptionData1"]', '["TAC", "ConfirmData"]', "TS2322"),
     ("an input of the wrong type", "{ FdChkCode: checkCode }", "{ FdChkCode: 30000001 }", "TS2322"),
+    ("an input the method does not read", "{ FdChkCode: checkCode }", '{ FdChkCode: checkCode, money: "100" }', "TS2353"),
+    ("an output of another method", '["TAC", "OptionData1"]', '["TAC", "tradeLog1"]', "TS2322"),
 ]
 
 

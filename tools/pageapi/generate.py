@@ -93,12 +93,24 @@ def load_members(path):
 
 
 def members_script(members):
-    table = {m["name"]: {"kind": m["kind"], "get": m["get"], "put": m["put"], "type": m["type"], "scope": m["scope"]}
-             for m in members}
-    return MADE + "export const MEMBERS = Object.freeze(" + json.dumps(table, indent=1) + ");\n"
+    table = {}
+    for m in members:
+        entry = {"kind": m["kind"], "get": m["get"], "put": m["put"], "type": m["type"], "scope": m["scope"]}
+        if m["kind"] == "method":
+            entry.update(inputs=m["inputs"], outputs=m["outputs"])
+        table[m["name"]] = entry
+    lines = ",\n".join(f" {text(name)}: {json.dumps(entry)}" for name, entry in table.items())
+    return MADE + "export const MEMBERS = Object.freeze({\n" + lines + "\n});\n"
 
 
-def members_declarations(members):
+def refusal_codes(method, table):
+    """The page API's codes a method's refusals (uiSW12 after -1001) come as, in the table's order."""
+    by_detail = {d: e["code"] for e in table["codes"] for d in e.get("detail", [])}
+    codes = {by_detail[d] for d in method["refusals"]}
+    return [e["code"] for e in table["codes"] if e["code"] in codes]
+
+
+def members_declarations(members, table):
     methods = [m for m in members if m["kind"] == "method"]
     properties = [m for m in members if m["kind"] == "property"]
     union = lambda names: "".join(f"\n  | {text(name)}" for name in names)
@@ -114,11 +126,18 @@ def members_declarations(members):
               "/** The same as an old page writes them: `card.FdChkCode = value` (read them through `get`). */",
               "export interface Writes {"]
     lines += [f"  set {m['name']}(value: {TS_TYPES[m['type']]});" for m in properties if m["put"]]
+    lines += ["}", "", "/** Each method's inputs (what the page writes for it) and outputs (what it leaves to read). */",
+              "export interface Operations {"]
+    names = lambda listed: " | ".join(text(n) for n in dict.fromkeys(listed)) or "never"
+    for m in methods:
+        refused = ", ".join(refusal_codes(m, table))
+        lines += [f"  /** {'Refusals: ' + refused if refused else 'No refusal of its own.'} */",
+                  f"  {m['name']}: {{ inputs: {names(m['inputs'])}; outputs: {names(m['outputs'])} }};"]
     lines += ["}", ""]
     return "\n".join(lines)
 
 
-def readme_members(members):
+def readme_members(members, table):
     rows = [MEMBERS_BEGIN, "", "| member | kind | type | access | whose |", "|---|---|---|---|---|"]
     for m in members:
         if m["kind"] == "method":
@@ -126,6 +145,14 @@ def readme_members(members):
         else:
             access = "read, write" if m["get"] and m["put"] else ("read" if m["get"] else "write")
             rows.append(f"| `{m['name']}` | property | {LIMITS[m['type']]} | {access} | {m['scope']} |")
+    rows += ["", "What each method reads (its inputs, for `run`'s second argument), what it leaves to read (its "
+             "outputs, what `run` reads when it is not told) and the codes of its own refusals:", "",
+             "| method | inputs | outputs | refusals |", "|---|---|---|---|"]
+    listed = lambda names: ", ".join(f"`{n}`" for n in dict.fromkeys(names)) or "none"
+    for m in members:
+        if m["kind"] == "method":
+            rows.append(f"| `{m['name']}` | {listed(m['inputs'])} | {listed(m['outputs'])} | "
+                        f"{listed(refusal_codes(m, table))} |")
     return "\n".join(rows + ["", MEMBERS_END])
 
 
@@ -169,7 +196,7 @@ def main():
         if members is None:
             sys.exit("--web needs --members")
         codes = {e["code"]: {"kind": e["kind"], "words": e["words"]} for e in table["codes"]}
-        made = {"members.js": members_script(members), "members.d.ts": members_declarations(members),
+        made = {"members.js": members_script(members), "members.d.ts": members_declarations(members, table),
                 "codes.js": "// Made by tools/pageapi/generate.py from tools/pageapi/codes.json: change that file, not this one.\n"
                             "export const PAGE_CODES = Object.freeze(" + json.dumps(codes, ensure_ascii=False, indent=1) + ");\n",
 }
@@ -190,7 +217,7 @@ def main():
             old = readme.read()
         new = replaced(path, old, BEGIN, END, readme_table(table))
         if members is not None:
-            new = replaced(path, new, MEMBERS_BEGIN, MEMBERS_END, readme_members(members))
+            new = replaced(path, new, MEMBERS_BEGIN, MEMBERS_END, readme_members(members, table))
         if args.check and new != old:
             sys.exit(f"{path}: a generated table is out of date: {how}")
         if args.write:

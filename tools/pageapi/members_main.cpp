@@ -1,11 +1,23 @@
-// Prints the module's member table as JSON, for what is made from it outside C++: the page
+// Prints the module's member table as JSON (a method with its inputs, outputs and refusals), for what is made from it outside C++: the page
 // library's declarations and table, and the README's member reference.
 #include <iostream>
 #include <string_view>
 
 #include "activex/member_table.h"
+#include "activex/operation_io.h"
 
 namespace {
+
+template <typename List>
+void PrintList(const char* key, const List& list, bool quoted) {
+  std::cout << ", \"" << key << "\": [";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::cout << (i ? ", " : "");
+    if (quoted) std::cout << '"' << list[i] << '"';
+    else std::cout << list[i];
+  }
+  std::cout << "]";
+}
 
 std::string_view TypeName(corvane::com::VarType type) {
   switch (type) {
@@ -26,7 +38,14 @@ int main() {
     std::cout << (first ? "" : ",\n") << "  {\"id\": " << member.id << ", \"name\": \"" << member.name << "\", \"kind\": \""
               << (method ? "method" : "property") << "\", \"get\": " << (member.get ? "true" : "false")
               << ", \"put\": " << (member.put ? "true" : "false") << ", \"type\": \"" << TypeName(member.type)
-              << "\", \"scope\": \"" << (member.scope == corvane::Member::Scope::kSession ? "session" : "page") << "\"}";
+              << "\", \"scope\": \"" << (member.scope == corvane::Member::Scope::kSession ? "session" : "page") << '"';
+    // A method: what the page writes for it, what it leaves to read, the refusals it can end with.
+    if (const corvane::OperationIo* io = method ? corvane::FindOperationIo(member.name) : nullptr) {
+      PrintList("inputs", io->inputs, true);
+      PrintList("outputs", io->outputs, true);
+      PrintList("refusals", io->refusals, false);
+    }
+    std::cout << "}";
     first = false;
   }
   std::cout << "\n]\n";
