@@ -45,12 +45,14 @@ def certificate(folder):
 
 def reports_after(before, count, timeout):
     """Waits for `count` page reports after the first `before`; their logs as dictionaries (None when
-    they did not all come in time)."""
+    they did not all come in time). A page that posts what it signed, as a bank's page does, without
+    a log of steps, gives its post as it is."""
     with Site.arrived:
         Site.arrived.wait_for(lambda: len(Site.reports) >= before + count, timeout)
         if len(Site.reports) < before + count:
             return None
-        return [{entry["step"]: entry["value"] for entry in report["log"]} for report in Site.reports[before:before + count]]
+        return [{entry["step"]: entry["value"] for entry in report["log"]} if "log" in report else report
+                for report in Site.reports[before:before + count]]
 
 
 def check_signed_login(bank, other):

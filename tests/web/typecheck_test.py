@@ -18,10 +18,10 @@ MISSING = ("TS2339", "TS2551")
 MISTAKES = [
     ("a misspelt member", "card.FdChkCode = checkCode;", "card.FdChkCod = checkCode;", MISSING),
     ("a misspelt method", "await card.GenLoginData()", "await card.GenLogInData()", MISSING),
-    ("a value of the wrong type", "card.bPq = pin.length;", "card.bPq = pin;", "TS2322"),
-    ("a write-only property read", "await card.get.caReader1", "await card.get.ConfirmName", MISSING),
+    ("a value of the wrong type", "card.bPq = 16;", 'card.bPq = "16";', "TS2322"),
+    ("a write-only property read", "await card.get.PCode", "await card.get.ConfirmName", MISSING),
     ("a read-only property written", "card.FdChkCode = checkCode;", "card.versionID = checkCode;", MISSING),
-    ("a result compared without await", "if ((await card.ConnectReader()) != 0)", "if (card.ConnectReader() != 0)", "TS2367"),
+    ("a result compared without await", "if ((await card.CheckCardInsert()) == 0)", "if (card.CheckCardInsert() == 0)", "TS2367"),
     ("an unknown method run", 'card.run("GenLoginData"', 'card.run("GenLoginDat"', "TS2345"),
     ("an output that cannot be read", '["TAC", "OptionData1"]', '["TAC", "ConfirmData"]', "TS2322"),
     ("an input of the wrong type", "{ FdChkCode: checkCode }", "{ FdChkCode: 30000001 }", "TS2322"),
