@@ -5,6 +5,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?the build folder}
+# The developer's desk serves localhost pages; a release package never does.
+if "$root/scripts/package" -DSITE_DOMAIN_2=localhost >/dev/null 2>&1 ||
+   ! grep -q "a release package never serves localhost pages" "$root/package-output/build.log"; then
+  echo "a package was made for localhost pages, or refused for another reason" >&2
+  exit 1
+fi
 deb=$("$root/scripts/package" | tail -1)
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 # The PIN-pad reader driver of the tests never reaches a person's machine.

@@ -4,7 +4,7 @@ a browser that hosted the control ran them (pagehost, one page after the other),
 (compiled by tsc) in Debian's Chromium through the extension and the host (the login page going on
 to the transfer), each on a fresh simulated card, the person confirming the transfer (and pulling and
 inserting the card when a countdown asks). Both must sign the same: code, ICC, TAC and sealed data.
-Then the packed library's classic build signs a login in Chromium."""
+The pages use the packed library's ES module; its classic build then signs a login in Chromium."""
 import glob
 import json
 import os
@@ -73,17 +73,20 @@ def old_pages(args, rig, report):
 
 
 def site_with_examples(site):
-    """The library, the example pages and their scripts made by tsc, and the packed package."""
-    web = os.path.join(site, "web")
-    shutil.copytree(WEB, web, ignore=shutil.ignore_patterns("node_modules", "*.tgz", "examples"))
-    os.makedirs(os.path.join(web, "examples"))
-    for page in glob.glob(os.path.join(WEB, "examples", "*.html")):
-        shutil.copy(page, os.path.join(web, "examples"))
-    subprocess.run([TSC, "-p", os.path.join(WEB, "tsconfig.examples.json"), "--outDir", web], check=True)
-    packed = subprocess.run(["npm", "pack", "--silent", "--pack-destination", site], cwd=web, check=True,
+    """The packed package (its ES module for the example pages, its classic build for a page of its
+    own), the example pages and their scripts made by tsc."""
+    source = os.path.join(site, "source")
+    shutil.copytree(WEB, source, ignore=shutil.ignore_patterns("node_modules", "*.tgz"))
+    packed = subprocess.run(["npm", "pack", "--silent", "--pack-destination", site], cwd=source, check=True,
                             capture_output=True, text=True).stdout.strip().splitlines()[-1]
     with tarfile.open(os.path.join(site, packed)) as tarball:
         tarball.extractall(site, filter="data")  # as package/
+    web = os.path.join(site, "web")
+    shutil.copytree(os.path.join(site, "package"), web)
+    os.makedirs(os.path.join(web, "examples"))
+    for page in glob.glob(os.path.join(WEB, "examples", "*.html")):
+        shutil.copy(page, os.path.join(web, "examples"))
+    subprocess.run([TSC, "-p", os.path.join(source, "tsconfig.examples.json"), "--outDir", web], check=True)
     with open(os.path.join(site, "classic.html"), "w") as page:
         page.write(CLASSIC)
 
