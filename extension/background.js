@@ -28,11 +28,24 @@ function allowedPage(address) {
   return DOMAINS.some((domain) => host === domain || host.endsWith("." + domain));
 }
 
-// A refusal or failure as the page gets it: its code, its kind and its words, placeholders filled.
-function trouble(code, values = {}, extra = {}) {
-  const known = PAGE_CODES[code] || PAGE_CODES.internal;
-  const message = known.words.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
-  return Object.assign({ ok: false, error: code, kind: known.kind, message }, extra);
+// What the extension itself said, to be said again in each page's language (never sent: a symbol's
+// property does not travel in a message).
+const OWN = Symbol("the extension's own words");
+
+// A refusal or failure as the page gets it: its code, its kind and its words in the page's language
+// (the host's own answers come in it too), placeholders filled.
+function trouble(code, values = {}, extra = {}, language = "en") {
+  const known = PAGE_CODES[code] ? code : "internal";
+  const reply = Object.assign({ ok: false, error: known, kind: PAGE_CODES[known].kind,
+                                message: say("code." + known, language, values) }, extra);
+  reply[OWN] = { values, extra };
+  return reply;
+}
+
+// One trouble stands for every page that met it (the host is missing, of another version): each
+// page reads it in its own language.
+function inLanguage(reply, language) {
+  return reply && reply[OWN] ? trouble(reply.error, reply[OWN].values, reply[OWN].extra, language) : reply;
 }
 
 // What went wrong with the host. Chromium says "Specified native messaging host not found." or
@@ -158,7 +171,9 @@ chrome.runtime.onConnect.addListener((pagePort) => {
     });
   }
   pagePort.onMessage.addListener((message) => {
-    const respond = (reply) => post(Object.assign({}, reply, { seq: message.seq }, hello ? { session: hello.session } : {}));
+    const language = wordsLanguage(message.lang);
+    const respond = (reply) => post(Object.assign({}, inLanguage(reply, language), { seq: message.seq },
+                                                  hello ? { session: hello.session } : {}));
     if (!bank) {
       respond(trouble("refused-origin", {}, { code: 1016 }));
       return;
@@ -173,7 +188,7 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       whenGreeted((failed) => {
         const versions = hello ? { extension: EXTENSION_VERSION, host: hello.version, module: hello.module || "" } : {};
         if (message.op === "status") {
-          const problem = failed || versionTrouble;
+          const problem = inLanguage(failed || versionTrouble, language);
           respond({ ok: true, value: Object.assign({ ready: !problem, code: problem ? problem.error : null,
                                                      kind: problem ? problem.kind : null,
                                                      message: problem ? problem.message : "" },
@@ -194,7 +209,7 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       return;
     }
     const id = nextId++;
-    const request = { id, page, doc, op: message.op, name: message.name };
+    const request = { id, page, doc, op: message.op, name: message.name, lang: language };
     if (message.op === "set") request.value = message.value;
     if (message.op === "run") {
       request.inputs = message.inputs || {};

@@ -13,9 +13,9 @@
 (() => {
   const instance = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
 
-  function updated() {
-    const known = PAGE_CODES["extension-updated"];
-    return { ok: false, error: "extension-updated", kind: known.kind, message: known.words };
+  function updated(lang) {
+    return { ok: false, error: "extension-updated", kind: PAGE_CODES["extension-updated"].kind,
+             message: say("code.extension-updated", wordsLanguage(lang)) };
   }
 
   function toPage(message) {
@@ -32,7 +32,7 @@
   }
 
   let port = null;
-  const waiting = new Set();  // seq
+  const waiting = new Map();  // seq: the page's language
 
   function connection() {
     if (port !== null) return port;
@@ -47,7 +47,7 @@
     });
     port.onDisconnect.addListener(() => {
       port = null;
-      for (const seq of waiting.keys()) toPage({ corvane: "answer", seq, reply: updated() });
+      for (const [seq, lang] of waiting.entries()) toPage({ corvane: "answer", seq, reply: updated(lang) });
       waiting.clear();
     });
     return port;
@@ -62,18 +62,20 @@
     // A request without an address comes from a page script of an earlier version, which knows of one script only.
     if (event.data.corvane !== "request" || (event.data.to !== undefined && event.data.to !== instance)) return;
     const { seq, op, name, value, inputs, outputs, session } = event.data;
+    const lang = wordsLanguage(event.data.lang);
     toPage({ corvane: "taken", seq });
     if (!alive()) {
-      toPage({ corvane: "answer", seq, reply: updated() });
+      toPage({ corvane: "answer", seq, reply: updated(lang) });
       return;
     }
-    waiting.add(seq);
+    waiting.set(seq, lang);
     try {
-      connection().postMessage({ seq, op, name, value, inputs, outputs, session: typeof session === "string" ? session : null });
+      connection().postMessage({ seq, op, name, value, inputs, outputs, lang,
+                                 session: typeof session === "string" ? session : null });
     } catch (e) {
       // The extension was updated or stopped under this page between the check and now.
       waiting.delete(seq);
-      toPage({ corvane: "answer", seq, reply: updated() });
+      toPage({ corvane: "answer", seq, reply: updated(lang) });
     }
   });
   toPage({ corvane: "content", instance });

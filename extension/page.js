@@ -6,14 +6,19 @@
 // `await card.status()` tells at once whether the card host is there; `card.addEventListener("card-
 // inserted", …)` hears readers and cards come and go.
 //
+// Refusals and failures come in the page's language: its <html lang> (zh-TW or zh-Hant: Traditional
+// Chinese; any other: English), else the browser's; `code` stays the same in each.
+//
 // Every request has an end: the extension's script beside the page takes each at once, and one that
 // does not (the extension was updated, reloaded or removed under the page) leaves the request answered
 // "extension-updated".
 (() => {
   "use strict";
   if (window.corvaneCard) return;
-  // What a request is told when no script of the extension takes it.
+  // What a request is told when no script of the extension takes it, in the page's language.
   const UPDATED = /* @extension-updated@ */ null;
+  // The language the page asks for its words in (<html lang>), else the browser's.
+  const pageLanguage = () => (document.documentElement && document.documentElement.lang) || navigator.language;
   // A script of the extension takes a request in the same turn of the page's events; a page busy
   // for a moment must still not look like an extension that is gone.
   const TAKEN_WITHIN_MS = 3000;
@@ -60,8 +65,9 @@
     const pending = waiting.get(id);
     if (!pending) return;
     clearTimeout(pending.timer);
-    pending.timer = setTimeout(() => settle(id, UPDATED), TAKEN_WITHIN_MS);
-    window.postMessage(Object.assign({ corvane: "request", seq: id, to: content, op: pending.op, session }, pending.fields),
+    pending.timer = setTimeout(() => settle(id, UPDATED(pageLanguage())), TAKEN_WITHIN_MS);
+    window.postMessage(Object.assign({ corvane: "request", seq: id, to: content, op: pending.op, session,
+                                       lang: pageLanguage() }, pending.fields),
                        window.location.origin);
   }
 
@@ -94,7 +100,7 @@
         send(id);
       } else {
         unsent.push(id);
-        waiting.get(id).timer = setTimeout(() => settle(id, UPDATED), SCRIPT_WITHIN_MS);
+        waiting.get(id).timer = setTimeout(() => settle(id, UPDATED(pageLanguage())), SCRIPT_WITHIN_MS);
       }
     });
   }

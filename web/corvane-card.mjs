@@ -6,6 +6,7 @@
 // or a whole operation at once, resolving to its outputs or throwing a CardError:
 //   const { outputs } = await card.run("GenLoginData", { FdChkCode });  // all its outputs, or those named
 import { MEMBERS } from "./members.js";
+import { say, wordsLanguage } from "./codes.js";
 
 // A refusal or failure: `code` and `kind` as the page API's table names them, the words in `message`.
 export class CardError extends Error {
@@ -53,8 +54,10 @@ function failure(error) {
 export async function openCard({ timeoutMs = 5000 } = {}) {
   const extension = await cardObject(timeoutMs);
   if (!extension) {
-    throw new CardError({ code: "no-extension", kind: "setup",
-                          message: "the bank's browser extension is not installed or not on for this page" });
+    // In the page's language (its <html lang>, else the browser's), as the extension answers.
+    const page = typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "";
+    const language = wordsLanguage(page);
+    throw new CardError({ code: "no-extension", kind: "setup", message: say("code.no-extension", language) });
   }
   const status = await extension.status();
   if (!status.ready) throw new CardError({ code: status.code, kind: status.kind, message: status.message });

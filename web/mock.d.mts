@@ -10,6 +10,8 @@ export interface MockScript {
   pulledDuring?: import("./members.js").MethodName | null;
   /** Whether the card host is there, and of this version. */
   host?: "installed" | "missing" | "other-version";
+  /** The language of the words, as a page's `<html lang>` ("zh-TW": Traditional Chinese). */
+  lang?: string;
 }
 
 /** Puts the mock where the extension puts its card object; `openCard()` then opens it. */

@@ -7,8 +7,10 @@
 //   person          "confirms", "cancels" or "lets-the-countdown-run-out" in the module's dialogs
 //   pulledDuring    a method during which the card is taken out of the reader
 //   host            "installed", "missing" or "other-version"
+//   lang            the language of the words, as a page's <html lang> ("zh-TW": Traditional Chinese);
+//                   the page's own, or the browser's, when not given ("en" in Node)
 import { MEMBERS } from "./members.js";
-import { PAGE_CODES } from "./codes.js";
+import { PAGE_CODES, say, wordsLanguage } from "./codes.js";
 
 const REFUSED = -1001;
 const REMOVED_CARD = 0x80100069 | 0;  // SCARD_W_REMOVED_CARD
@@ -16,17 +18,13 @@ const SIGNING = /^Gen/;
 const DIALOGS = new Set(["GenTransferData", "GenTransferData2", "GenTaxData", "GenPAYData", "GenCreditCardData", "GenYUBData",
                          "GenNBTfrData", "GenDonateData", "GenCHTPAYData", "GenFIXDEPData", "GenVMTData", "GenSubVMTData"]);
 
-function words(code, values = {}) {
-  const known = PAGE_CODES[code];
-  return known.words.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
-}
-
-function trouble(code, values, extra = {}) {
-  return Object.assign({ ok: false, code, error: code, kind: PAGE_CODES[code].kind, message: words(code, values) }, extra);
-}
-
 export function installMockCard(script = {}) {
-  const settings = { pin: "1234", tries: 3, person: "confirms", pulledDuring: null, host: "installed", ...script };
+  const page = typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "en";
+  const settings = { pin: "1234", tries: 3, person: "confirms", pulledDuring: null, host: "installed", lang: page, ...script };
+  const language = wordsLanguage(settings.lang);
+  const words = (code, values = {}) => say("code." + code, language, values);
+  const trouble = (code, values, extra = {}) =>
+    Object.assign({ ok: false, code, error: code, kind: PAGE_CODES[code].kind, message: words(code, values) }, extra);
   const values = {};
   const usedCheckCodes = new Set();
   let connected = false;

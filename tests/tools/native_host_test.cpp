@@ -345,11 +345,12 @@ TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
     EXPECT_EQ(outcome.code, c.code);
     if (outcome.Failed()) {
       EXPECT_FALSE(outcome.kind.empty());
-      EXPECT_EQ(outcome.words.find('{'), std::string::npos) << "a placeholder left: " << outcome.words;
+      for (const Language language : {Language::kEnglish, Language::kTraditionalChinese})
+        EXPECT_EQ(outcome.Words(language).find('{'), std::string::npos) << "a placeholder left: " << outcome.Words(language);
     }
   }
-  EXPECT_NE(native::OfMethod("GenLoginData", 0, 0x6A82).words.find("6A82"), std::string::npos);
-  EXPECT_NE(native::OfMethod("ConnectCard", static_cast<std::int32_t>(0x80100099), 0).words.find("0x80100099"), std::string::npos);
+  EXPECT_NE(native::OfMethod("GenLoginData", 0, 0x6A82).Words(Language::kEnglish).find("6A82"), std::string::npos);
+  EXPECT_NE(native::OfMethod("ConnectCard", static_cast<std::int32_t>(0x80100099), 0).Words(Language::kEnglish).find("0x80100099"), std::string::npos);
 }
 
 // What pcsc-lite answers when polkit refuses the user is named, with what to do about it.

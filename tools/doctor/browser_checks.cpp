@@ -50,10 +50,10 @@ struct Look {
   fs::path At(const std::string& path) const { return root.empty() ? fs::path(path) : fs::path(root + path); }
 };
 
-// The host manifest the browser finds first, and what is wrong with it ("" when nothing).
+// The host manifest the browser finds first, and what is wrong with it (no key when nothing).
 struct HostManifest {
   std::string file;
-  std::string fault;
+  Said fault;
 };
 
 std::optional<HostManifest> FindHostManifest(const Look& look, const Browser& browser) {
@@ -61,7 +61,7 @@ std::optional<HostManifest> FindHostManifest(const Look& look, const Browser& br
     const std::string file = folder + "/" + kHostName + ".json";
     if (!Exists(look.At(file))) continue;
     const auto manifest = ReadJson(look.At(file));
-    if (!manifest) return HostManifest{file, "is not valid JSON"};
+    if (!manifest) return HostManifest{file, {"doctor.browser.bad-json", {{"file", file}}}};
     const std::string path = manifest->value("path", "");
     const char* list = browser.gecko ? "allowed_extensions" : "allowed_origins";
     const std::string ours = browser.gecko ? std::string(settings::kExtensionGeckoId)
@@ -70,18 +70,26 @@ std::optional<HostManifest> FindHostManifest(const Look& look, const Browser& br
     if (manifest->contains(list) && (*manifest)[list].is_array())
       for (const auto& entry : (*manifest)[list]) names = names || (entry.is_string() && entry.get<std::string>() == ours);
     if (path.empty() || path[0] != '/' || access(look.At(path).c_str(), X_OK) != 0)
-      return HostManifest{file, "names a host that is not an executable file (" + path + ")"};
-    if (!names) return HostManifest{file, "does not name the bank's extension (" + ours + ")"};
-    return HostManifest{file, ""};
+      return HostManifest{file, {"doctor.browser.not-executable", {{"file", file}, {"path", path}}}};
+    if (!names) return HostManifest{file, {"doctor.browser.other-extension", {{"file", file}, {"id", ours}}}};
+    return HostManifest{file, {}};
   }
   return std::nullopt;
 }
 
-// The extension as the browser will load it: where, or why not ("" fault when it will).
+// The extension as the browser will load it: where, or why not (no fault when it will).
 struct Extension {
-  std::string where;
-  std::string fault;
+  Said where;
+  Said fault;
 };
+
+// The extension's name as its manifest gives it, in English: the manifest names it from its _locales.
+std::string EnglishName(const fs::path& folder, const nlohmann::json& manifest) {
+  const std::string name = manifest.value("name", "");
+  if (name != "__MSG_extName__") return name;
+  const auto messages = ReadJson(folder / "_locales" / "en" / "messages.json");
+  return messages && messages->contains("extName") ? (*messages)["extName"].value("message", "") : "";
+}
 
 // Debian's Chromium passes every entry of its folder to --load-extension: an entry that is not an
 // extension's folder makes it show an error at every start.
@@ -93,14 +101,14 @@ Extension ChromiumExtension(const Look& look) {
     const std::string name = entry.path().filename().string();
     const std::string path = folder + "/" + name;
     if (!fs::is_directory(entry.path(), error)) {
-      if (name.rfind(settings::kExtensionChromiumId, 0) == 0)
-        return {path, "is a file Chromium cannot load as an extension: it shows an error at every start"};
+      if (name.rfind(settings::kExtensionChromiumId, 0) == 0) return {{path}, {"doctor.browser.stray-file", {{"path", path}}}};
       continue;
     }
     const auto manifest = ReadJson(entry.path() / "manifest.json");
-    if (manifest && manifest->value("name", "") == "Corvane Bank card") found = {path + " (version " + manifest->value("version", "?") + ")", ""};
+    if (manifest && EnglishName(entry.path(), *manifest) == "Corvane Bank card")
+      found = {{"doctor.browser.version", {{"path", path}, {"version", manifest->value("version", "?")}}}, {}};
   }
-  if (found.where.empty()) return {"", "no extension folder in " + folder};
+  if (found.where.key.empty()) return {{}, {"doctor.browser.no-folder", {{"folder", folder}}}};
   return found;
 }
 
@@ -110,10 +118,10 @@ Extension ChromeExtension(const Look& look) {
     if (!Exists(look.At(file))) continue;
     const auto entry = ReadJson(look.At(file));
     const std::string crx = entry ? entry->value("external_crx", "") : "";
-    if (crx.empty() || !Exists(look.At(crx))) return {file, "names no extension file that exists (" + crx + ")"};
-    return {file + " (version " + entry->value("external_version", "?") + ")", ""};
+    if (crx.empty() || !Exists(look.At(crx))) return {{file}, {"doctor.browser.no-crx", {{"file", file}, {"crx", crx}}}};
+    return {{"doctor.browser.version", {{"path", file}, {"version", entry->value("external_version", "?")}}}, {}};
   }
-  return {"", "no external extension file for it"};
+  return {{}, {"doctor.browser.no-external"}};
 }
 
 bool Contains(const fs::path& file, const std::string& text) {
@@ -149,12 +157,12 @@ Extension FirefoxAddon(const Look& look) {
       // A signed add-on carries Mozilla's signature; Firefox ESR loads any other only where
       // xpinstall.signatures.required is false.
       const bool signedAddon = fs::is_regular_file(look.At(path)) && Contains(look.At(path), "META-INF/mozilla.rsa");
-      if (signedAddon) return {path + " (signed)", ""};
-      if (UnsignedAllowed(look)) return {path + " (unsigned; this Firefox takes unsigned add-ons)", ""};
-      return {path, "is not signed by Mozilla: Firefox ESR loads it only where xpinstall.signatures.required is false"};
+      if (signedAddon) return {{"doctor.browser.signed", {{"path", path}}}, {}};
+      if (UnsignedAllowed(look)) return {{"doctor.browser.unsigned-allowed", {{"path", path}}}, {}};
+      return {{path}, {"doctor.browser.unsigned", {{"path", path}}}};
     }
   }
-  return {"", "no add-on in Firefox's system folder"};
+  return {{}, {"doctor.browser.no-addon"}};
 }
 
 Extension ExtensionOf(const Look& look, Loads loads) {
@@ -182,8 +190,7 @@ void CheckBrowsers(Report& report, const std::string& root, bool packaged) {
   const Look look{root};
   const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
   const std::string home = HomeFolder();
-  const std::string fix = packaged ? "install the package again: sudo apt install --reinstall corvane-card, then restart the browser"
-                                   : "install the corvane-card package, then restart the browser";
+  const Said fix{packaged ? "doctor.fix.reinstall-restart" : "doctor.fix.install-restart"};
   int reaching = 0;
   int installed = 0;
   for (const Browser& browser : {
@@ -197,7 +204,7 @@ void CheckBrowsers(Report& report, const std::string& root, bool packaged) {
        }) {
     nlohmann::json details{{"installed", false}, {"manifest", nullptr}, {"extension", nullptr}, {"reaches", false}};
     if (!Installed(look, browser)) {
-      report.Add({"browsers", browser.name, "not installed", false, "", details});
+      report.Add("browsers", browser.name, {"doctor.browser.not-installed"}, false, {}, details);
       continue;
     }
     ++installed;
@@ -205,27 +212,25 @@ void CheckBrowsers(Report& report, const std::string& root, bool packaged) {
     const auto host = FindHostManifest(look, browser);
     const Extension extension = ExtensionOf(look, browser.loads);
     if (host) details["manifest"] = host->file;
-    if (!extension.where.empty()) details["extension"] = extension.where;
-    std::string fault;
-    if (!host) fault = "no host manifest for it";
-    else if (!host->fault.empty()) fault = host->file + " " + host->fault;
-    else if (!extension.fault.empty() && !OwnInstall(*host)) fault = (extension.where.empty() ? "" : extension.where + " ") + extension.fault;
-    const bool reaches = fault.empty();
+    if (!extension.where.key.empty()) details["extension"] = report.Say(extension.where);
+    Said fault;
+    if (!host) fault = {"doctor.browser.no-manifest"};
+    else if (!host->fault.key.empty()) fault = host->fault;
+    else if (!extension.fault.key.empty() && !OwnInstall(*host)) fault = extension.fault;
+    const bool reaches = fault.key.empty();
     details["reaches"] = reaches;
     reaching += reaches ? 1 : 0;
-    std::string state;
-    if (!reaches) state = "cannot reach the card: " + fault;
-    else if (extension.fault.empty()) state = "reaches the card: host " + host->file + ", extension " + extension.where;
-    else state = "host " + host->file + "; the extension is loaded by hand (scripts/install), not checked here";
-    std::string advice = fix;
-    if (browser.loads == Loads::kFirefoxAddon && host && host->fault.empty() && extension.fault.find("signed") != std::string::npos)
-      advice = "ask the bank for its signed package (a development build's add-on needs xpinstall.signatures.required "
-               "false in about:config)";
-    report.Add({"browsers", browser.name, state, !reaches, advice, details});
+    Said state;
+    if (!reaches) state = {"doctor.browser.cannot-reach", {{"fault", report.Say(fault)}}};
+    else if (extension.fault.key.empty()) state = {"doctor.browser.reaches", {{"host", host->file}, {"extension", report.Say(extension.where)}}};
+    else state = {"doctor.browser.by-hand", {{"host", host->file}}};
+    const bool unsignedAddon = fault.key == "doctor.browser.unsigned";
+    report.Add("browsers", browser.name, state, !reaches, unsignedAddon ? Said{"doctor.browser.ask-signed"} : fix, details);
   }
   if (reaching == 0)
-    report.Add({"browsers", "any browser", installed == 0 ? "no browser this package serves is installed" : "no browser can reach the card",
-                true, installed == 0 ? "install Chromium or Firefox ESR (sudo apt install chromium)" : fix, {}});
+    report.Add("browsers", report.Subject("any-browser"),
+               {installed == 0 ? "doctor.browser.none-installed" : "doctor.browser.none-reaches"}, true,
+               installed == 0 ? Said{"doctor.browser.install-one"} : fix);
 }
 
 void CheckRunningHosts(Report& report) {
@@ -249,10 +254,9 @@ void CheckRunningHosts(Report& report) {
   closedir(processes);
   std::string pids;
   for (const std::string& pid : stale) pids += (pids.empty() ? "" : ", ") + pid;
-  report.Add({"browsers", "running card host",
-              stale.empty() ? "none older than the installed one"
-                            : "started before the package was upgraded or removed (process " + pids + ")",
-              !stale.empty(), "restart the browser", {{"stale", stale}}});
+  report.Add("browsers", report.Subject("running-host"),
+             stale.empty() ? Said{"doctor.host.none-stale"} : Said{"doctor.host.stale", {{"pids", pids}}}, !stale.empty(),
+             {"doctor.host.restart"}, {{"stale", stale}});
 }
 
 }  // namespace corvane::doctor

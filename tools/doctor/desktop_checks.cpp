@@ -34,16 +34,16 @@ void CheckDisplay(Report& report) {
   nlohmann::json details{{"DISPLAY", haveX ? x : ""}, {"WAYLAND_DISPLAY", haveWayland ? wayland : ""}, {"x_opens", display != nullptr}};
   if (display != nullptr) {
     details["kind"] = haveWayland ? "xwayland" : "x11";
-    report.Add({"dialogs", "display", std::string(haveWayland ? "XWayland" : "X11") + " on " + x, false, "", details});
+    report.Add("dialogs", report.Subject("display"), {"doctor.display.x", {{"kind", haveWayland ? "XWayland" : "X11"}, {"display", x}}},
+               false, {}, details);
   } else if (haveWayland) {
     details["kind"] = "wayland";
-    report.Add({"dialogs", "display", std::string("Wayland on ") + wayland + " (the compositor places the dialogs)", false, "", details});
+    report.Add("dialogs", report.Subject("display"), {"doctor.display.wayland", {{"display", wayland}}}, false, {}, details);
   } else {
     details["kind"] = "none";
-    report.Add({"dialogs", "display", haveX ? std::string("none: ") + x + " does not open" : "none", true,
-                "run this from the desktop session the browser runs in; without a display the money "
-                "operations cannot ask for confirmation and are refused",
-                details});
+    report.Add("dialogs", report.Subject("display"),
+               haveX ? Said{"doctor.display.does-not-open", {{"display", x}}} : Said{"doctor.display.none"}, true,
+               {"doctor.display.from-desktop"}, details);
   }
 }
 
@@ -53,15 +53,15 @@ void CheckDialogs(Report& report, const std::string& moduleFolder) {
   CheckDisplay(report);
   const std::string library = moduleFolder + "/libcorvane_gtk.so";
   const bool present = access(library.c_str(), R_OK) == 0;
-  report.Add({"dialogs", "library", present ? library : library + " is missing", !present,
-              "install the package again: the dialogs' library belongs beside the module", {{"path", library}, {"present", present}}});
+  report.Add("dialogs", report.Subject("library"), present ? Said{library} : Said{"doctor.library.missing", {{"library", library}}},
+             !present, {"doctor.library.reinstall"}, {{"path", library}, {"present", present}});
 
   std::string found;
   if (FcInit())
     for (const char* family : kFonts)
       if (found.empty() && FontInstalled(family)) found = family;
-  report.Add({"dialogs", "font", found.empty() ? "no Chinese font the dialogs use" : found, found.empty(),
-              "sudo apt install fonts-wqy-microhei (or fonts-noto-cjk)", {{"family", found}}});
+  report.Add("dialogs", report.Subject("font"), found.empty() ? Said{"doctor.font.none"} : Said{found}, found.empty(),
+             {"doctor.font.install"}, {{"family", found}});
 }
 
 }  // namespace corvane::doctor

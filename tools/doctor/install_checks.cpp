@@ -44,7 +44,11 @@ std::string ModuleVersion(const std::string& module, std::string* error) {
   }
   using Block = const VersionBlock* (*)();
   const auto block = reinterpret_cast<Block>(dlsym(handle, "CorvaneVersionBlock"));
-  return block != nullptr ? DottedVersion(*block()) : "(no version block)";
+  if (block == nullptr) {
+    *error = "";
+    return {};
+  }
+  return DottedVersion(*block());
 }
 
 // The host's hello, as the browser gets it when it starts the host (its input closed at once).
@@ -136,9 +140,10 @@ void CheckPackageFiles(Report& report, const std::string& root) {
   }
   std::string list;
   for (std::size_t i = 0; i < changed.size() && i < 5; ++i) list += (i == 0 ? "" : ", ") + changed[i];
-  if (changed.size() > 5) list += " and " + std::to_string(changed.size() - 5) + " more";
-  report.Add({"versions", "package files", changed.empty() ? "as the package installed them" : "missing or changed: " + list,
-              !changed.empty(), "install the package again: sudo apt install --reinstall corvane-card", {{"changed", changed}}});
+  if (changed.size() > 5) list = report.Say({"doctor.files.more", {{"files", list}, {"count", std::to_string(changed.size() - 5)}}});
+  report.Add("versions", report.Subject("package-files"),
+             changed.empty() ? Said{"doctor.files.intact"} : Said{"doctor.files.changed", {{"files", list}}}, !changed.empty(),
+             {"doctor.fix.reinstall"}, {{"changed", changed}});
 }
 
 std::optional<fs::path> ExtensionManifest(const std::string& programFolder) {
@@ -150,25 +155,24 @@ std::optional<fs::path> ExtensionManifest(const std::string& programFolder) {
 
 void CheckVersions(Report& report, const Places& places, const std::string& package) {
   const std::string ours = settings::kVersion;
-  const std::string fix = package.empty() ? "install the corvane-card package"
-                                          : "install the package again: sudo apt install --reinstall corvane-card";
-  const auto add = [&](const std::string& subject, const std::string& version, const std::string& missing) {
+  const Said fix{package.empty() ? "doctor.fix.install" : "doctor.fix.reinstall"};
+  const auto add = [&](const std::string& subject, const std::string& version, const Said& missing) {
     const bool problem = version.empty() || version != ours;
-    report.Add({"versions", subject,
-                version.empty() ? missing : version + (version == ours ? "" : " (this report is " + ours + ")"),
-                problem, fix, {{"version", version}}});
+    Said state = version.empty() ? missing : version == ours ? Said{version} : Said{"doctor.version.other", {{"version", version}, {"ours", ours}}};
+    report.Add("versions", report.Subject(subject), state, problem, fix, {{"version", version}});
   };
   std::string error;
   const std::string module = ModuleVersion(places.moduleFolder + "/npcorvane.so", &error);
-  add("module", module == "(no version block)" ? "" : module, "not loaded: " + error);
+  add("module", module,
+      error.empty() ? Said{"doctor.version.no-block"} : Said{"doctor.version.not-loaded", {{"error", error}}});
   const std::string host = places.programFolder + "/corvane-nmhost";
-  add("host", HostVersion(host), "no answer from " + host);
+  add("host", HostVersion(host), {"doctor.version.no-answer", {{"host", host}}});
   const auto manifest = ExtensionManifest(places.programFolder);
   const auto extension = manifest ? ReadJson(*manifest) : std::nullopt;
   add("extension", extension && extension->contains("version") ? (*extension)["version"].get<std::string>() : "",
-      "no extension files found");
-  report.Add({"versions", "package", package.empty() ? "not installed from the corvane-card package" : package, false, "",
-              {{"version", package}}});
+      {"doctor.version.no-extension"});
+  report.Add("versions", report.Subject("package"), package.empty() ? Said{"doctor.version.not-packaged"} : Said{package}, false,
+             {}, {{"version", package}});
 }
 
 }  // namespace
@@ -180,8 +184,9 @@ void CheckInstallation(Report& report, const Places& places) {
   CheckBrowsers(report, places.root, !package.empty());
   CheckRunningHosts(report);
   const bool on = FileEventLog::TurnedOn();
-  report.Add({"log", "support log", on ? "on, in " + FileEventLog::Folder() : "off (CORVANE_LOG=1 or 'log = on' in ~/.config/corvane/corvane.conf turns it on)",
-              false, "", {{"on", on}, {"folder", FileEventLog::Folder()}}});
+  report.Add("log", report.Subject("support-log"),
+             on ? Said{"doctor.log.on", {{"folder", FileEventLog::Folder()}}} : Said{"doctor.log.off"}, false, {},
+             {{"on", on}, {"folder", FileEventLog::Folder()}});
 }
 
 }  // namespace corvane::doctor

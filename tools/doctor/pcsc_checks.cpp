@@ -104,12 +104,13 @@ std::optional<json> FeatureRequest(const std::string& reader) {
   return probe;
 }
 
-std::string Explained(LONG result) {
-  const std::string words = ExplainPcscResult(std::to_string(static_cast<std::int32_t>(result)));
-  return words.empty() ? "PC/SC result " + std::to_string(static_cast<std::int32_t>(result)) : words;
+std::string Explained(const Report& report, LONG result) {
+  const std::string words = ExplainPcscResult(std::to_string(static_cast<std::int32_t>(result)), report.language());
+  return words.empty() ? report.Say({"doctor.pcsc.result", {{"result", std::to_string(static_cast<std::int32_t>(result))}}}) : words;
 }
 
-// The bank pages' card host of this user, where one runs: the program that may hold a reader for them.
+// The bank pages' card host of this user, where one runs (its process): the program that may hold a
+// reader for them.
 std::string OurHolder() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -120,51 +121,60 @@ std::string OurHolder() {
     std::getline(comm, name);
     struct stat owner {};
     if (name == "corvane-nmhost" && stat(entry.path().c_str(), &owner) == 0 && owner.st_uid == getuid())
-      return "the bank pages' card host (corvane-nmhost, process " + pid + ")";
+      return pid;
   }
   return {};
 }
 
-std::string InUse() {
+std::string InUse(const Report& report) {
   const std::string holder = OurHolder();
-  return holder.empty() ? "in use by another program" : "in use, probably by " + holder + "; close the bank's pages to free it";
+  return report.Say(holder.empty() ? Said{"doctor.reader.in-use-other"} : Said{"doctor.reader.in-use-ours", {{"pid", holder}}});
 }
 
 // Whether the reader holds a card.
 bool CheckReader(Report& report, const json& seen) {
   const std::string reader = seen.value("name", "");
-  Finding finding{"reader", reader, "", false, "", json::object()};
+  json details = json::object();
   const bool present = seen.value("present", false);
   const std::string atr = seen.value("atr", "");
-  finding.details["card"] = present;
-  finding.details["atr"] = atr;
-  finding.state = present ? "card present, ATR " + atr : "no card";
-  if (present && seen.value("exclusive", false)) finding.state += ", " + InUse();
+  details["card"] = present;
+  details["atr"] = atr;
+  const Said state = present ? Said{"doctor.reader.card", {{"atr", atr}}} : Said{"doctor.reader.no-card"};
+  // The code is what was found of the card; the words add what was found of the reader.
+  std::string text = report.Say(state);
+  const auto add = [&report, &text](const char* join, const std::string& words) {
+    text = report.Say({join, {{"state", text}, {"more", words}}});
+  };
+  if (present && seen.value("exclusive", false)) add("doctor.reader.and", InUse(report));
 
   const std::optional<json> probe = FeatureRequest(reader);
   const LONG connected = probe ? probe->value("connected", LONG{0}) : 0;
   if (!probe) {
-    finding.details["features"] = nullptr;
-    finding.details["in_use"] = true;
-    finding.state += "; its features could not be asked within " + std::to_string(kReaderWait.count()) + " s: " + InUse();
+    details["features"] = nullptr;
+    details["in_use"] = true;
+    add("doctor.reader.then", report.Say({"doctor.reader.features-late",
+                                          {{"seconds", std::to_string(kReaderWait.count())}, {"why", InUse(report)}}}));
   } else if (connected != SCARD_S_SUCCESS) {
-    finding.details["features"] = nullptr;
-    finding.state += "; its features could not be asked: " + Explained(connected) +
-                     (connected == SCARD_E_SHARING_VIOLATION ? " (" + InUse() + ")" : "");
+    details["features"] = nullptr;
+    add("doctor.reader.then",
+        connected == SCARD_E_SHARING_VIOLATION
+            ? report.Say({"doctor.reader.features-refused-in-use", {{"why", Explained(report, connected)}, {"inUse", InUse(report)}}})
+            : report.Say({"doctor.reader.features-refused", {{"why", Explained(report, connected)}}}));
   } else {
     const std::string hex = probe->value("answer", "");
     const std::vector<std::uint8_t> bytes = HexToBytes(hex, hex.size() / 2);
     // A reader or driver that refuses the request offers none.
     const ReaderFeatures features = ReaderFeatures::Parse(bytes.data(), bytes.size());
     const std::vector<std::string> names = features.Names();
-    finding.details["features"] = names;
-    finding.details["secure_pin_entry"] = features.SecurePinEntry();
+    details["features"] = names;
+    details["secure_pin_entry"] = features.SecurePinEntry();
     std::string list;
     for (const auto& name : names) list += (list.empty() ? "" : " ") + name;
-    finding.state += features.SecurePinEntry() ? "; PIN pad (secure PIN entry: " + list + ")"
-                                               : "; no secure PIN entry" + (list.empty() ? "" : " (features: " + list + ")");
+    add("doctor.reader.then", report.Say(features.SecurePinEntry() ? Said{"doctor.reader.pin-pad", {{"features", list}}}
+                                         : list.empty()            ? Said{"doctor.reader.no-pin-pad"}
+                                                                   : Said{"doctor.reader.no-pin-pad-features", {{"features", list}}}));
   }
-  report.Add(std::move(finding));
+  report.Add("reader", reader, state.key, text, false, {}, details);
   return present;
 }
 
@@ -175,26 +185,26 @@ void CheckSmartCardService(Report& report) {
   const std::optional<json> state = ServiceState();
   const LONG established = state ? state->value("established", LONG{0}) : 0;
   if (!state || established != SCARD_S_SUCCESS) {
-    const std::string why = state ? Explained(established) : "no answer within " + std::to_string(kServiceWait.count()) + " s";
-    report.Add({"pcscd", "service", "does not answer: " + why, true,
-                version.empty() ? "install it: sudo apt install pcscd libccid"
-                                : "start it: sudo systemctl enable --now pcscd.socket (or restart it)",
-                {{"answers", false}, {"version", version}, {"result", established}}});
+    const std::string why = state ? Explained(report, established)
+                                  : report.Say({"doctor.pcsc.no-answer-within", {{"seconds", std::to_string(kServiceWait.count())}}});
+    report.Add("pcscd", report.Subject("service"), {"doctor.pcsc.silent", {{"why", why}}}, true,
+               {version.empty() ? "doctor.pcsc.install" : "doctor.pcsc.start"},
+               {{"answers", false}, {"version", version}, {"result", established}});
     return;
   }
-  report.Add({"pcscd", "service", "answers" + (version.empty() ? std::string() : " (pcsc-lite " + version + ")"), false,
-              "", {{"answers", true}, {"version", version}}});
+  report.Add("pcscd", report.Subject("service"),
+             version.empty() ? Said{"doctor.pcsc.answers"} : Said{"doctor.pcsc.answers-version", {{"version", version}}}, false, {},
+             {{"answers", true}, {"version", version}});
   const json readers = state->value("readers", json::array());
   if (readers.empty()) {
     const LONG listed = state->value("listed", LONG{0});
-    report.Add({"reader", "readers", "none: " + Explained(listed), true,
-                "plug the card reader in (a USB reader needs the libccid package), then run this again",
-                {{"result", listed}}});
+    report.Add("reader", report.Subject("readers"), {"doctor.pcsc.no-readers", {{"why", Explained(report, listed)}}}, true,
+               {"doctor.pcsc.plug-in"}, {{"result", listed}});
   }
   bool anyCard = false;
   for (const json& reader : readers) anyCard = CheckReader(report, reader) || anyCard;
   if (!readers.empty() && !anyCard)
-    report.Add({"reader", "card", "no reader holds a card", true, "insert the bank card (chip first, face up)", {}});
+    report.Add("reader", report.Subject("card"), {"doctor.pcsc.no-card"}, true, {"doctor.pcsc.insert"});
 }
 
 }  // namespace corvane::doctor

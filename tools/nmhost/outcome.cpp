@@ -27,21 +27,8 @@ std::string Hex(std::uint32_t value, int digits) {
 }  // namespace
 
 Outcome Named(std::string_view code, const std::map<std::string, std::string>& values) {
-  for (const page_codes::Code& known : page_codes::kCodes) {
-    if (known.code != code) continue;
-    std::string words;
-    for (std::size_t i = 0; i < known.words.size(); ++i) {
-      const std::size_t close = known.words[i] == '{' ? known.words.find('}', i) : std::string_view::npos;
-      const auto value = close == std::string_view::npos ? values.end() : values.find(std::string(known.words.substr(i + 1, close - i - 1)));
-      if (value == values.end()) {
-        words += known.words[i];
-        continue;
-      }
-      words += value->second;
-      i = close;
-    }
-    return {std::string(code), std::string(known.kind), words};
-  }
+  for (const page_codes::Code& known : page_codes::kCodes)
+    if (known.code == code) return {std::string(code), std::string(known.kind), values};
   return Named("internal");
 }
 

@@ -23,8 +23,27 @@ using nlohmann::json;
 // A control keeps its page; beyond this many pages the least recently used control goes.
 constexpr std::size_t kMaxPages = 32;
 
+// The words come when the answer leaves, in the language of the request (Speak).
 json Failure(const json& id, const Outcome& outcome) {
-  return json{{"id", id}, {"ok", false}, {"error", outcome.code}, {"kind", outcome.kind}, {"message", outcome.words}};
+  return json{{"id", id}, {"ok", false}, {"error", outcome.code}, {"kind", outcome.kind}, {"values", outcome.values}};
+}
+
+Language LanguageOf(const json& request) {
+  const bool given = request.is_object() && request.contains("lang") && request["lang"].is_string();
+  return LanguageOfTag(given ? request["lang"].get<std::string>() : "");
+}
+
+// A failure's words in the page's language, its placeholders filled.
+std::string Speak(json answer, Language language) {
+  if (answer.contains("values")) {
+    if (answer.contains("error")) {
+      std::map<std::string, std::string> values;
+      for (const auto& [name, value] : answer["values"].items()) values[name] = value.get<std::string>();
+      answer["message"] = Say("code." + answer["error"].get<std::string>(), language, values);
+    }
+    answer.erase("values");
+  }
+  return answer.dump();
 }
 
 json Failure(const json& id, std::string_view code, const std::string& name = "") {
@@ -149,15 +168,18 @@ std::string PageBridge::Greeting(const std::string& moduleVersion, const std::st
 
 std::string PageBridge::Refusal(const std::string& code, const std::string& words) {
   json refusal = Failure(nullptr, code);
-  if (!words.empty()) refusal["message"] = words;
+  if (words.empty()) return Speak(refusal, Language::kEnglish);
+  refusal.erase("values");
+  refusal["message"] = words;
   return refusal.dump();
 }
 
 std::string PageBridge::Busy(const json& request, bool ownDialog) {
   const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
-  json busy = Failure(id, Named("busy", {{"whose", ownDialog ? "this page" : "another page"}}));
+  const Language language = LanguageOf(request);
+  json busy = Failure(id, Named("busy", {{"whose", Say(ownDialog ? "whose.this-page" : "whose.another-page", language)}}));
   busy["dialog"] = ownDialog ? "this-page" : "another-page";
-  return busy.dump();
+  return Speak(busy, language);
 }
 
 std::string PageBridge::SendAgain(const json& request) {
@@ -216,7 +238,7 @@ std::string PageBridge::Answer(json& request) {
     answer = Failure(request.is_object() && request.contains("id") ? request["id"] : json(nullptr), "internal");
   }
   WipeValues(request);
-  return answer.dump();
+  return Speak(answer, LanguageOf(request));
 }
 
 void PageBridge::LetGoOfCard() {
@@ -274,13 +296,14 @@ json PageBridge::AnswerRequest(const json& request) {
   }
   const std::int32_t ret = Call(*control, *member);
   json answer{{"id", id}, {"ok", true}, {"value", ret}};
-  std::string explained = ExplainPcscResult(std::to_string(ret));
+  const Language language = LanguageOf(request);
+  std::string explained = ExplainPcscResult(std::to_string(ret), language);
   // A refusal has no PC/SC words: its detail in uiSW12 names it.
   if (explained.empty() && ret == kRefused) {
     com::Variant status;
     Get(*control, *FindMemberByName(u"uiSW12"), status);
     const Outcome outcome = OfMethod(name, ret, status.i4);
-    explained = outcome.code + ": " + outcome.words;
+    explained = outcome.code + ": " + outcome.Words(language);
   }
   if (!explained.empty()) answer["explain"] = explained;
   return answer;
@@ -330,7 +353,7 @@ json PageBridge::Run(const json& id, com::IDispatch& control, const json& reques
     answer["ok"] = false;
     answer["error"] = outcome.code;
     answer["kind"] = outcome.kind;
-    answer["message"] = outcome.words;
+    answer["values"] = outcome.values;
   }
   return answer;
 }

@@ -1,17 +1,56 @@
 #!/usr/bin/env python3
-"""The page API's codes come from one file, codes.json: this makes from it the host's table (C++), the
-extension's (JavaScript), the page script's own answer and the README's table. The members come from
+"""The page API's codes come from one file, codes.json, and the words a person reads from one catalogue
+per language (words/en.json, words/zh-Hant-TW.json: one key per code or message, placeholders in
+braces): this makes from them the host's tables (C++), the extension's (JavaScript) and its
+_locales, the page script's own answer and the README's table. The members come from
 the module's member table (as `pageapi-members` prints it, `--members FILE`): this makes from it the
 page library's table and TypeScript declarations (`--web FOLDER`) and the README's member reference. `--check README.md` fails when a README part or (with --web) a
 generated file of the library is not the one the sources give; `--write README.md` makes them anew."""
 import argparse
 import json
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BEGIN = "<!-- page codes: made by tools/pageapi/generate.py from tools/pageapi/codes.json -->"
 END = "<!-- end of page codes -->"
+
+
+LANGUAGES = ("en", "zh-Hant-TW")
+PLACEHOLDER = re.compile(r"\{(\w+)\}")
+# Which catalogue a language tag (a page's, a browser's) reads: Traditional Chinese for Taiwan's and
+# any Traditional Chinese tag, English for every other. The same rule in every script made here.
+LANGUAGE_RULE = ('function wordsLanguage(tag) {\n  return /^zh[-_](tw|hant)/i.test(String(tag || "")) ? "zh-Hant-TW" : "en";\n}\n')
+SAY_COMMENT = '// The words of a key in a language, placeholders filled.\n'
+SAY = ('function say(key, language, values = {}) {\n'
+       '  const words = WORDS[language] || WORDS.en;\n'
+       '  return String(words[key] ?? WORDS.en[key] ?? key).replace(/\\{(\\w+)\\}/g, (whole, name) => (name in values ? String(values[name]) : whole));\n'
+       '}\n')
+
+
+def load_words():
+    """The catalogues; every key in each language, with the same placeholders."""
+    words = {}
+    for language in LANGUAGES:
+        with open(os.path.join(HERE, "words", language + ".json"), encoding="utf-8") as source:
+            words[language] = json.load(source)
+    return words
+
+
+def catalogue_faults(words, table):
+    faults = []
+    keys = set().union(*(set(w) for w in words.values()))
+    needed = {"code." + e["code"] for e in table["codes"]} | {"kind." + k for k in table["kinds"]}
+    for key in sorted(keys | needed):
+        for language in LANGUAGES:
+            if key not in words[language]:
+                faults.append(f"{language}: no words for {key}")
+        present = [language for language in LANGUAGES if key in words[language]]
+        shapes = {language: sorted(PLACEHOLDER.findall(words[language][key])) for language in present}
+        if len({tuple(shape) for shape in shapes.values()}) > 1:
+            faults.append(f"{key}: the placeholders differ: {shapes}")
+    return faults
 
 
 def load():
@@ -22,6 +61,10 @@ def load():
         if entry["code"] in seen or entry["kind"] not in table["kinds"]:
             sys.exit("codes.json: a code twice, or a kind not listed: " + entry["code"])
         seen.add(entry["code"])
+    table["words"] = load_words()
+    faults = catalogue_faults(table["words"], table)
+    if faults:
+        sys.exit("the catalogues of words:\n" + "\n".join(faults))
     return table
 
 
@@ -33,9 +76,14 @@ def header(table):
     lines = ["// Made by tools/pageapi/generate.py from tools/pageapi/codes.json: change that file, not this one.",
              "#pragma once", "", "#include <PCSC/winscard.h>", "", "#include <cstdint>", "#include <string_view>", "",
              "namespace corvane::page_codes {", "",
-             "struct Code {", "  std::string_view code;", "  std::string_view kind;", "  std::string_view words;", "};",
+             "struct Code {", "  std::string_view code;", "  std::string_view kind;", "};",
              "inline constexpr Code kCodes[] = {"]
-    lines += [f"    {{{text(e['code'])}, {text(e['kind'])}, {text(e['words'])}}}," for e in table["codes"]]
+    lines += [f"    {{{text(e['code'])}, {text(e['kind'])}}}," for e in table["codes"]]
+    lines += ["};", "", "// Every key of the catalogues with its words in English and in Traditional Chinese (Taiwan).",
+              "struct Words {", "  std::string_view key;", "  std::string_view en;", "  std::string_view zhHantTw;", "};",
+              "inline constexpr Words kWords[] = {"]
+    lines += [f"    {{{text(key)}, {text(en)}, {text(table['words']['zh-Hant-TW'][key])}}},"
+              for key, en in table["words"]["en"].items()]
     lines += ["};", "", "// A module refusal's detail (uiSW12 after -1001) and the code it gives.",
               "struct Detail {", "  std::int32_t detail;", "  std::string_view code;", "};",
               "inline constexpr Detail kDetails[] = {"]
@@ -59,10 +107,20 @@ def header(table):
 
 
 def script(table):
-    codes = {e["code"]: {"kind": e["kind"], "words": e["words"]} for e in table["codes"]}
-    return ("// Made by tools/pageapi/generate.py from tools/pageapi/codes.json: change that file, not this one.\n"
-            "\"use strict\";\n// eslint-disable-next-line no-unused-vars\nconst PAGE_CODES = " +
-            json.dumps(codes, ensure_ascii=False, indent=1) + ";\n")
+    codes = {e["code"]: {"kind": e["kind"]} for e in table["codes"]}
+    return ("// Made by tools/pageapi/generate.py from tools/pageapi/codes.json and words/: change those, not this.\n"
+            "\"use strict\";\n/* eslint-disable no-unused-vars */\nconst PAGE_CODES = " +
+            json.dumps(codes, ensure_ascii=False) + ";\nconst WORDS = " +
+            json.dumps(table["words"], ensure_ascii=False, indent=1) + ";\n" + LANGUAGE_RULE + SAY_COMMENT + SAY)
+
+
+def locales(table):
+    """The extension's name and description as the browsers show them, per language."""
+    folders = {"en": "en", "zh-Hant-TW": "zh_TW"}
+    return {f"_locales/{folders[language]}/messages.json": json.dumps({
+        "extName": {"message": words["extension.name"]},
+        "extDescription": {"message": words["extension.description"]}}, ensure_ascii=False, indent=2) + "\n"
+        for language, words in table["words"].items()}
 
 
 PAGE_MARK = "/* @extension-updated@ */ null"
@@ -75,8 +133,11 @@ def page_script(table, source):
     if code.count(PAGE_MARK) != 1:
         sys.exit(f"{source} must hold {PAGE_MARK} once")
     known = next(e for e in table["codes"] if e["code"] == "extension-updated")
-    answer = {"ok": False, "error": "extension-updated", "kind": known["kind"], "message": known["words"]}
-    return code.replace(PAGE_MARK, text(answer))
+    words = {language: table["words"][language]["code.extension-updated"] for language in LANGUAGES}
+    answer = (f"((tag) => {{\n    {LANGUAGE_RULE.replace(chr(10), chr(10) + '    ').rstrip()}\n"
+              f"    return {{ ok: false, error: \"extension-updated\", kind: {text(known['kind'])}, "
+              f"message: {text(words)}[wordsLanguage(tag)] }};\n  }})")
+    return code.replace(PAGE_MARK, answer)
 
 
 MEMBERS_BEGIN = "<!-- members: made by tools/pageapi/generate.py from the module's member table -->"
@@ -157,7 +218,8 @@ def readme_members(members, table):
 
 
 def readme_table(table):
-    rows = [BEGIN, "", "| code | kind | words (placeholders in braces) | from |", "|---|---|---|---|"]
+    rows = [BEGIN, "", "| code | kind | words (placeholders in braces) | 繁體中文 | from |", "|---|---|---|---|---|"]
+    en, zh = table["words"]["en"], table["words"]["zh-Hant-TW"]
     for e in table["codes"]:
         origin = []
         if e.get("detail"):
@@ -166,9 +228,10 @@ def readme_table(table):
             origin.append("status word " + ("any other" if e["sw"] == "other" else e["sw"]))
         if e.get("pcsc"):
             origin.append(", ".join("any other PC/SC failure" if p == "other" else "`" + p + "`" for p in e["pcsc"]))
-        rows.append(f"| `{e['code']}` | {e['kind']} | {e['words']} | {'; '.join(origin) or 'the extension or the host'} |")
-    rows += ["", "| kind | what it means |", "|---|---|"]
-    rows += [f"| {kind} | {words} |" for kind, words in table["kinds"].items()]
+        key = "code." + e["code"]
+        rows.append(f"| `{e['code']}` | {e['kind']} | {en[key]} | {zh[key]} | {'; '.join(origin) or 'the extension or the host'} |")
+    rows += ["", "| kind | what it means | 繁體中文 |", "|---|---|---|"]
+    rows += [f"| {kind} | {en['kind.' + kind]} | {zh['kind.' + kind]} |" for kind in table["kinds"]]
     return "\n".join(rows + ["", END])
 
 
@@ -176,6 +239,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--header")
     parser.add_argument("--script", action="append", default=[])
+    parser.add_argument("--locales", action="append", default=[], help="an extension's folder: its _locales are made")
     parser.add_argument("--page", nargs=2, action="append", default=[], metavar=("SOURCE", "OUT"),
                         help="the page's script, with the words it needs itself")
     parser.add_argument("--members", help="the member table as pageapi-members prints it")
@@ -188,6 +252,10 @@ def main():
         write(args.header, header(table))
     for path in args.script:
         write(path, script(table))
+    for folder in args.locales:
+        for name, content in locales(table).items():
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            write(os.path.join(folder, name), content)
     for source, out in args.page:
         write(out, page_script(table, source))
     members = load_members(args.members) if args.members else None
@@ -195,10 +263,12 @@ def main():
     if args.web:
         if members is None:
             sys.exit("--web needs --members")
-        codes = {e["code"]: {"kind": e["kind"], "words": e["words"]} for e in table["codes"]}
+        codes = {e["code"]: {"kind": e["kind"]} for e in table["codes"]}
         made = {"members.js": members_script(members), "members.d.ts": members_declarations(members, table),
-                "codes.js": "// Made by tools/pageapi/generate.py from tools/pageapi/codes.json: change that file, not this one.\n"
-                            "export const PAGE_CODES = Object.freeze(" + json.dumps(codes, ensure_ascii=False, indent=1) + ");\n",
+                "codes.js": "// Made by tools/pageapi/generate.py from tools/pageapi/codes.json and words/: change those, not this.\n"
+                            "export const PAGE_CODES = Object.freeze(" + json.dumps(codes, ensure_ascii=False, indent=1) + ");\n"
+                            "export const WORDS = Object.freeze(" + json.dumps(table["words"], ensure_ascii=False, indent=1) + ");\n"
+                            "export " + LANGUAGE_RULE + SAY_COMMENT + "export " + SAY,
 }
         for name, content in made.items():
             path = os.path.join(args.web, name)
