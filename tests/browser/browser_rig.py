@@ -193,10 +193,12 @@ class DevTools:
         os.close(self.commands)
         os.close(self.answers)
 
-    def call(self, method, **params):
+    def call(self, method, session=None, **params):
+        """A command to the browser, or with `session` to a page it attached to (Target.attachToTarget)."""
         ident = self.next_id
         self.next_id += 1
-        os.write(self.to_browser, json.dumps({"id": ident, "method": method, "params": params}).encode() + b"\0")
+        command = {"id": ident, "method": method, "params": params, **({"sessionId": session} if session else {})}
+        os.write(self.to_browser, json.dumps(command).encode() + b"\0")
         while True:
             while b"\0" not in self.pending:
                 chunk = os.read(self.from_browser, 65536)
@@ -313,7 +315,8 @@ class Rig:
     def url(self, host, page):
         return f"https://{host}:{self.port}/{page}"
 
-    def open(self, url, timeout, headless=True, reports=1, meanwhile=None, extension=True, popups=False, devtools=False):
+    def open(self, url, timeout, headless=True, reports=1, meanwhile=None, extension=True, popups=False, devtools=False,
+             flags=()):
         """Opens the page in a fresh Chromium and waits for its report (or as many reports as its pages
         make, when it goes on to others); `meanwhile` then runs while the browser still lives. A window
         on the desktop stays until the person closes it. Gives the first page's report, or a list of
@@ -326,7 +329,7 @@ class Rig:
         # A page that opens another tab itself (headless Chromium opens one address only) needs popups.
         command = [self.args.chromium, "--no-first-run", "--disable-gpu", "--user-data-dir=" + self.profile,
                    *loading, *(["--disable-popup-blocking"] if popups else []), f"--host-resolver-rules=MAP {BANK} 127.0.0.1, MAP {OTHER} 127.0.0.1, MAP {SECOND} 127.0.0.1",
-                   "--ignore-certificate-errors-spki-list=" + self.spki, url]
+                   "--ignore-certificate-errors-spki-list=" + self.spki, *flags, url]
         if headless:
             command.insert(1, "--headless")
         if os.geteuid() == 0:
