@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "build_settings.h"
@@ -263,6 +266,64 @@ TEST_F(DoctorRoot, NamesAHostLeftRunningByAnUpgrade) {
   EXPECT_NE(found.find("restart the browser"), std::string::npos) << found;
 }
 
+std::string DoctorText(const std::string& command) {
+  FILE* out = popen(command.c_str(), "r");
+  std::string text;
+  if (out == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
+  pclose(out);
+  return text;
+}
+
+// What may stay in Latin letters in a Chinese report: proper names (programs, packages, browsers,
+// fonts, readers, PC/SC's and the reader features' constant names), commands a person types, and
+// paths, versions and settings.
+const std::set<std::string> kNamesNotWords = {
+    "corvane", "doctor", "card", "nmhost", "Chromium", "Google", "Chrome", "Firefox", "ESR", "pcscd", "pcsc", "lite",
+    "libccid", "sudo", "apt", "install", "reinstall", "systemctl", "enable", "now", "socket", "fonts", "wqy", "microhei",
+    "noto", "cjk", "WenQuanYi", "Micro", "Hei", "Noto", "Sans", "CJK", "TC", "X11", "XWayland", "Wayland", "PC", "SC",
+    "ATR", "CORVANE_LOG", "JSON", "polkit", "Virtual", "PCD", "Corvane", "PIN", "Pad", "KiB", "USB", "about", "config",
+    "xpinstall", "signatures", "required", "false", "scripts"};
+
+// Every line of the report in Chinese but for those names (a test's own reader names and paths too).
+TEST_F(Doctor, SpeaksTheCustomersLanguageAndKeepsItsCodes) {
+  InsertCard(kCard);
+  const std::string command = std::string(DOCTOR_PATH);
+  const std::string chinese = DoctorText("LANG=zh_TW.UTF-8 LC_ALL= LC_MESSAGES= " + command);
+  const std::string english = DoctorText("LANG=C LC_ALL= LC_MESSAGES= " + command);
+  EXPECT_EQ(DoctorText(command + " --lang zh-TW"), chinese) << "--lang as the locale";
+  const std::regex allowed(R"((/[^\s：；，（）]*)|('[^']*')|(SCARD_\w+)|([A-Z]+(_[A-Z]+)+)|([0-9][0-9A-F.]*))");
+  const std::regex word("[A-Za-z][A-Za-z0-9_]+");
+  std::istringstream lines(chinese);
+  int checked = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.rfind("corvane-doctor ", 0) == 0) continue;
+    ++checked;
+    const std::string rest = std::regex_replace(line, allowed, " ");
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word); it != std::sregex_iterator(); ++it)
+      EXPECT_TRUE(kNamesNotWords.count(it->str())) << "an English word \"" << it->str() << "\" in: " << line;
+  }
+  EXPECT_GT(checked, 15) << chinese;
+  EXPECT_NE(chinese.find("讀卡機"), std::string::npos) << chinese;
+  EXPECT_EQ(english.find("讀卡機"), std::string::npos) << english;
+  EXPECT_NE(english.find("[reader]"), std::string::npos) << english;
+
+  // The machines' report is the same in both: the codes and the details; only the words differ.
+  const auto codes = [](const std::string& environment) {
+    const DoctorRun run = RunDoctor(environment);
+    std::string all;
+    for (const auto& f : run.report.value("findings", nlohmann::json::array()))
+      all += f["area"].get<std::string>() + " " + f["code"].get<std::string>() + " " + f["advice_code"].get<std::string>() + " " +
+             f["details"].dump() + "\n";
+    return all;
+  };
+  const std::string inEnglish = codes("LANG=C"), inChinese = codes("LANG=zh_TW.UTF-8");
+  EXPECT_FALSE(inEnglish.empty());
+  EXPECT_EQ(inChinese, inEnglish);
+  EXPECT_EQ(RunDoctor("LANG=zh_TW.UTF-8").report.value("language", ""), "zh-Hant-TW");
+}
+
 TEST(DoctorHelp, ExplainsItselfAndEndsZero) {
   FILE* out = popen((std::string(DOCTOR_PATH) + " --help").c_str(), "r");
   ASSERT_NE(out, nullptr);
@@ -271,6 +332,7 @@ TEST(DoctorHelp, ExplainsItselfAndEndsZero) {
   for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
   EXPECT_EQ(pclose(out), 0);
   EXPECT_NE(text.find("usage: corvane-doctor"), std::string::npos) << text;
+  EXPECT_NE(DoctorText("LANG=zh_TW.UTF-8 " + std::string(DOCTOR_PATH) + " --help").find("用法：corvane-doctor"), std::string::npos);
   EXPECT_EQ(system((std::string(DOCTOR_PATH) + " --no-such-option 2>/dev/null").c_str()) >> 8, 2);
 }
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The catalogues of words: every key in both languages with the same placeholders (and a fault
+planted into a copy is found), every code of the page API has words, and the Traditional Chinese
+words are CP950 text with full-width punctuation between Chinese characters."""
+import copy
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pageapi"))
+import generate  # noqa: E402
+
+HAN = "\u4e00-\u9fff"
+# What a planted fault does to a copy of the catalogues, and the words of the fault it must give.
+PLANTED = [
+    ("a key missing in Chinese", lambda w: w["zh-Hant-TW"].pop("code.pin-wrong"), "zh-Hant-TW: no words for code.pin-wrong"),
+    ("a key only in Chinese", lambda w: w["zh-Hant-TW"].update({"doctor.new": "新"}), "en: no words for doctor.new"),
+    ("a placeholder renamed", lambda w: w["zh-Hant-TW"].update({"code.pin-wrong": "密碼錯誤；還可以再試 {count} 次"}),
+     "code.pin-wrong: the placeholders differ"),
+    ("a placeholder lost", lambda w: w["en"].update({"doctor.log.on": "on"}), "doctor.log.on: the placeholders differ"),
+    ("a code without words", lambda w: [w[language].pop("code.no-card") for language in w], "en: no words for code.no-card"),
+]
+
+
+def main():
+    table = generate.load()
+    words = table["words"]
+    failed = list(generate.catalogue_faults(words, table))
+    for what, plant, expected in PLANTED:
+        planted = copy.deepcopy(words)
+        plant(planted)
+        faults = generate.catalogue_faults(planted, table)
+        if not any(fault.startswith(expected) for fault in faults):
+            failed.append(f"{what}: not found ({faults})")
+    for key, text in words["zh-Hant-TW"].items():
+        try:
+            text.encode("cp950")
+        except UnicodeEncodeError as error:
+            failed.append(f"{key}: not CP950 text ({error})")
+        if re.search(f"[{HAN}][;,:()!?]|[;,:()!?][{HAN}]", text):
+            failed.append(f"{key}: half-width punctuation beside Chinese: {text}")
+    if failed:
+        sys.exit("\n".join(failed))
+    print(f"ok: {len(words['en'])} keys in both languages")
+
+
+if __name__ == "__main__":
+    main()
