@@ -4,7 +4,8 @@ WebDriver BiDi (webExtension.install, a temporary add-on: no system file, no sig
 host's manifest in a throwaway HOME, a test CA in the profile, the bank's names mapped to 127.0.0.1 by
 network.dns.localDomains. The page signs a login on the simulated card, a page on another domain gets
 no card object, two bank tabs at once each get their own work, and without the host's manifest the page
-is told the host is not installed."""
+is told the host is not installed. Then Firefox in Traditional Chinese and in English lists the add-on
+by its name in that language and a bank page reads the refusals in it."""
 import argparse
 import json
 import os
@@ -53,8 +54,13 @@ class Bidi:
 
 
 class Firefox:
-    def __init__(self, args, work, ca):
-        self.args, self.work = args, work
+    """A fresh profile; `language` asks for Firefox in that language (its language pack installed:
+    firefox-esr-l10n-zh-tw) with pages in it too, and lets the test read the add-on's name as the
+    browser lists it."""
+
+    def __init__(self, args, work, ca, language=None):
+        self.args, self.work, self.language = args, work, language
+        self.listed_name = None
         self.home = os.path.join(work, "home")
         self.hosts = os.path.join(self.home, ".mozilla", "native-messaging-hosts")
         os.makedirs(self.hosts)
@@ -71,6 +77,8 @@ class Firefox:
             "browser.aboutwelcome.enabled": False,
             "extensions.update.enabled": False,
         }
+        if language:
+            prefs.update({"intl.locale.requested": language, "intl.accept_languages": language})
         with open(os.path.join(self.profile, "user.js"), "w") as user:
             for name, value in prefs.items():
                 user.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
@@ -88,13 +96,17 @@ class Firefox:
         `meanwhile` then runs while the browser lives, and the reports and its outcome are given."""
         port = free_port()
         environment = dict(os.environ, HOME=self.home, MOZ_HEADLESS="1", CORVANE_CARD_GRACE_SECONDS="2")
+        # The browser's own add-on manager is asked in its chrome, which the test must be let into.
+        system = ["--remote-allow-system-access"] if self.language else []
         browser = subprocess.Popen([self.args.firefox, "--headless", "--no-remote", "--profile", self.profile,
-                                    f"--remote-debugging-port={port}", "about:blank"],
+                                    f"--remote-debugging-port={port}", *system, "about:blank"],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment)
         try:
             bidi = Bidi(port, 60)
             bidi.send("session.new", {"capabilities": {}})
-            bidi.send("webExtension.install", {"extensionData": {"type": "path", "path": self.args.extension}})
+            added = bidi.send("webExtension.install", {"extensionData": {"type": "path", "path": self.args.extension}})
+            if self.language:
+                self.listed_name = self.name_in_browser(bidi, added["extension"])
             context = bidi.send("browsingContext.getTree", {})["contexts"][0]["context"]
             before = len(Site.reports)
             for index, address in enumerate(url if isinstance(url, list) else [url]):
@@ -110,6 +122,40 @@ class Firefox:
         finally:
             stop_browser(browser)
             wait_for_host_end(self.args.host)
+
+
+    @staticmethod
+    def name_in_browser(bidi, addon):
+        """The browser's language and the add-on's name as its add-on manager gives it."""
+        window = bidi.send("browsingContext.getTree", {"moz:scope": "chrome"})["contexts"][0]["context"]
+        asked = ("(async () => { const { AddonManager } = ChromeUtils.importESModule('resource://gre/modules/AddonManager.sys.mjs');"
+                 f" const addon = await AddonManager.getAddonByID({json.dumps(addon)});"
+                 " return [Services.locale.appLocaleAsBCP47, addon.name]; })()")
+        answer = bidi.send("script.evaluate", {"expression": asked, "target": {"context": window}, "awaitPromise": True})
+        return [item["value"] for item in answer["result"]["value"]]
+
+
+# Firefox in Traditional Chinese (Taiwan) and in English: the add-on's name and a bank page's refusals
+# from the host and the extension.
+LANGUAGES = [
+    ("zh-TW", "Corvane 銀行晶片金融卡", {"host": "尚未從本行網站連接晶片金融卡", "extension": "要求的資料超過 64 KiB"}),
+    ("en-US", "Corvane Bank card", {"host": "the card was not connected from the bank's site",
+                                    "extension": "the request is larger than 64 KiB"}),
+]
+
+
+def check_languages(args, rig):
+    for language, name, words in LANGUAGES:
+        work = os.path.join(rig.work.name, language)
+        firefox = Firefox(args, work, rig.ca, language=language)
+        firefox.install_host()
+        log = firefox.open(rig.url(BANK, "language.html"), 60)
+        print(f"Firefox in {language}: listed as {firefox.listed_name}; {json.dumps(log, ensure_ascii=False)}")
+        if firefox.listed_name != [language, name]:
+            sys.exit(f"Firefox in {language} lists the add-on as {firefox.listed_name}, not {name!r}")
+        for step, expected in words.items():
+            if expected not in (log.get(step) or {}).get("message", ""):
+                sys.exit(f"Firefox in {language}: {step} answered {log.get(step)}")
 
 
 def main():
@@ -138,6 +184,7 @@ def main():
         print("without the host:", json.dumps(missing))
         if missing.get("code") != "host-missing":
             sys.exit("a missing host was not named: " + json.dumps(missing))
+        check_languages(args, rig)
     print("ok")
 
 
