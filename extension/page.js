@@ -16,7 +16,7 @@
   "use strict";
   if (window.corvaneCard) return;
   // What a request is told when no script of the extension takes it, in the page's language.
-  const UPDATED = /* @extension-updated@ */ null;
+  const updatedAnswer = /* @extension-updated@ */ null;
   // The language the page asks for its words in (<html lang>), else the browser's.
   const pageLanguage = () => (document.documentElement && document.documentElement.lang) || navigator.language;
   // A script of the extension takes a request in the same turn of the page's events; a page busy
@@ -65,7 +65,7 @@
     const pending = waiting.get(id);
     if (!pending) return;
     clearTimeout(pending.timer);
-    pending.timer = setTimeout(() => settle(id, UPDATED(pageLanguage())), TAKEN_WITHIN_MS);
+    pending.timer = setTimeout(() => settle(id, updatedAnswer(pageLanguage())), TAKEN_WITHIN_MS);
     window.postMessage(Object.assign({ corvane: "request", seq: id, to: content, op: pending.op, session,
                                        lang: pageLanguage() }, pending.fields),
                        window.location.origin);
@@ -100,7 +100,7 @@
         send(id);
       } else {
         unsent.push(id);
-        waiting.get(id).timer = setTimeout(() => settle(id, UPDATED(pageLanguage())), SCRIPT_WITHIN_MS);
+        waiting.get(id).timer = setTimeout(() => settle(id, updatedAnswer(pageLanguage())), SCRIPT_WITHIN_MS);
       }
     });
   }

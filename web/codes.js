@@ -315,7 +315,8 @@ export const WORDS = Object.freeze({
   "doctor.library.missing": "{library} is missing",
   "doctor.library.reinstall": "install the package again: the dialogs' library belongs beside the module",
   "doctor.font.none": "no Chinese font the dialogs use",
-  "doctor.font.install": "sudo apt install fonts-wqy-microhei (or fonts-noto-cjk)"
+  "doctor.font.install": "sudo apt install fonts-wqy-microhei (or fonts-noto-cjk)",
+  "doctor.as-found": "{text}"
  },
  "zh-Hant-TW": {
   "kind.refused": "銀行的規則拒絕了這項要求：網頁不在本行網站上，或檢查碼已使用過",
@@ -483,7 +484,8 @@ export const WORDS = Object.freeze({
   "doctor.library.missing": "缺少 {library}",
   "doctor.library.reinstall": "請重新安裝套件：對話視窗元件應與模組放在一起",
   "doctor.font.none": "沒有對話視窗使用的中文字型",
-  "doctor.font.install": "sudo apt install fonts-wqy-microhei（或 fonts-noto-cjk）"
+  "doctor.font.install": "sudo apt install fonts-wqy-microhei（或 fonts-noto-cjk）",
+  "doctor.as-found": "{text}"
  }
 });
 export function wordsLanguage(tag) {

@@ -38,9 +38,15 @@ def certificate(folder):
         ext.write(f"subjectAltName=DNS:{BANK},DNS:{OTHER},DNS:{SECOND}\nbasicConstraints=CA:FALSE\n")
     run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
          "-days", "2", "-extfile", extensions])
+    return key, cert, spki(cert), ca
+
+
+def spki(cert):
+    """The hash of a certificate's public key, as Chromium's list of certificates to take names it."""
+    run = functools.partial(subprocess.run, check=True, capture_output=True)
     public = run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"]).stdout
     der = run(["openssl", "pkey", "-pubin", "-outform", "der"], input=public).stdout
-    return key, cert, base64.b64encode(hashlib.sha256(der).digest()).decode(), ca
+    return base64.b64encode(hashlib.sha256(der).digest()).decode()
 
 
 def reports_after(before, count, timeout):

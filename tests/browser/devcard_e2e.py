@@ -14,17 +14,12 @@ import sys
 import tempfile
 import threading
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_rig import spki  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 BUILD = os.path.join(ROOT, "build-devcard")
 PAGE = "https://localhost:8443/web/examples/login.html"
-
-
-def spki(cert):
-    """The hash of the certificate's public key, for Chromium's list of certificates to take."""
-    key = subprocess.run(["openssl", "x509", "-pubkey", "-noout", "-in", cert], check=True, capture_output=True).stdout
-    der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=key, check=True, capture_output=True).stdout
-    digest = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der, check=True, capture_output=True).stdout
-    return subprocess.run(["base64"], input=digest, check=True, capture_output=True).stdout.decode().strip()
 
 
 class Desk:

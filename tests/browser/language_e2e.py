@@ -3,6 +3,7 @@
 (chrome://extensions-internals) and the words of a refusal from the host and from the extension on a
 bank page, with their codes: Traditional Chinese in a browser set to zh-TW or on a page that asks for
 zh-Hant-TW, English otherwise. A screenshot of the page with the Chinese words is kept in the build."""
+import base64
 import json
 import os
 import sys
@@ -45,7 +46,6 @@ def screenshot(devtools, path):
     """The bank page as the person sees it."""
     page = next(t for t in devtools.call("Target.getTargets")["targetInfos"] if t["type"] == "page" and BANK in t["url"])
     session = devtools.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
-    import base64
     with open(path, "wb") as out:
         out.write(base64.b64decode(devtools.call("Page.captureScreenshot", session=session)["data"]))
 

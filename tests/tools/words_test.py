@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The catalogues of words: every key in both languages with the same placeholders (and a fault
 planted into a copy is found), every code of the page API has words, and the Traditional Chinese
-words are CP950 text with full-width punctuation between Chinese characters."""
+words are CP950 text with full-width punctuation between Chinese characters. Which language a tag
+reads is one rule written twice, for the scripts and for C++: both give the same for a table of tags
+(the scripts' as generated, the C++ one through the doctor's --lang)."""
 import copy
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pageapi"))
@@ -22,10 +25,29 @@ PLANTED = [
 ]
 
 
+# A tag, and whether it reads Traditional Chinese.
+TAGS = [("zh-TW", True), ("zh_TW.UTF-8", True), ("ZH-tw", True), ("zh-Hant", True), ("zh-Hant-HK", True),
+        ("zh_TW", True), ("zh-CN", False), ("zh", False), ("zh-Hans-TW", False), ("en-US", False), ("C", False),
+        ("", False), ("zhtw", False)]
+
+
+def language_rule_faults(doctor):
+    faults = []
+    script = generate.LANGUAGE_RULE + "".join(f"console.log(wordsLanguage({generate.text(tag)}));\n" for tag, _ in TAGS)
+    scripts = subprocess.run(["node", "-e", script], check=True, capture_output=True, text=True).stdout.split()
+    for (tag, chinese), said in zip(TAGS, scripts):
+        usage = subprocess.run([doctor, "--lang", tag, "--help"], capture_output=True, text=True).stdout
+        for who, language in (("the scripts' rule", said), ("C++", "zh-Hant-TW" if usage.startswith("用法") else "en")):
+            if (language == "zh-Hant-TW") != chinese:
+                faults.append(f"{who}: {tag!r} reads {language}")
+    return faults
+
+
 def main():
+    doctor = sys.argv[1]
     table = generate.load()
     words = table["words"]
-    failed = list(generate.catalogue_faults(words, table))
+    failed = list(generate.catalogue_faults(words, table)) + language_rule_faults(doctor)
     for what, plant, expected in PLANTED:
         planted = copy.deepcopy(words)
         plant(planted)

@@ -13,6 +13,7 @@
 
 #include "build_settings.h"
 #include "platform/user_folders.h"
+#include "tools/doctor/json_file.h"
 
 namespace corvane::doctor {
 namespace {
@@ -30,14 +31,6 @@ struct Browser {
   bool gecko;
   Loads loads;
 };
-
-std::optional<nlohmann::json> ReadJson(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  return value;
-}
 
 bool Exists(const fs::path& path) {
   std::error_code error;
@@ -60,7 +53,7 @@ std::optional<HostManifest> FindHostManifest(const Look& look, const Browser& br
   for (const std::string& folder : browser.hostFolders) {
     const std::string file = folder + "/" + kHostName + ".json";
     if (!Exists(look.At(file))) continue;
-    const auto manifest = ReadJson(look.At(file));
+    const auto manifest = ReadJsonObject(look.At(file));
     if (!manifest) return HostManifest{file, {"doctor.browser.bad-json", {{"file", file}}}};
     const std::string path = manifest->value("path", "");
     const char* list = browser.gecko ? "allowed_extensions" : "allowed_origins";
@@ -87,7 +80,7 @@ struct Extension {
 std::string EnglishName(const fs::path& folder, const nlohmann::json& manifest) {
   const std::string name = manifest.value("name", "");
   if (name != "__MSG_extName__") return name;
-  const auto messages = ReadJson(folder / "_locales" / "en" / "messages.json");
+  const auto messages = ReadJsonObject(folder / "_locales" / "en" / "messages.json");
   return messages && messages->contains("extName") ? (*messages)["extName"].value("message", "") : "";
 }
 
@@ -101,10 +94,10 @@ Extension ChromiumExtension(const Look& look) {
     const std::string name = entry.path().filename().string();
     const std::string path = folder + "/" + name;
     if (!fs::is_directory(entry.path(), error)) {
-      if (name.rfind(settings::kExtensionChromiumId, 0) == 0) return {{path}, {"doctor.browser.stray-file", {{"path", path}}}};
+      if (name.rfind(settings::kExtensionChromiumId, 0) == 0) return {AsFound(path), {"doctor.browser.stray-file", {{"path", path}}}};
       continue;
     }
-    const auto manifest = ReadJson(entry.path() / "manifest.json");
+    const auto manifest = ReadJsonObject(entry.path() / "manifest.json");
     if (manifest && EnglishName(entry.path(), *manifest) == "Corvane Bank card")
       found = {{"doctor.browser.version", {{"path", path}, {"version", manifest->value("version", "?")}}}, {}};
   }
@@ -116,9 +109,9 @@ Extension ChromeExtension(const Look& look) {
   for (const char* folder : {"/usr/share/google-chrome/extensions", "/opt/google/chrome/extensions"}) {
     const std::string file = std::string(folder) + "/" + settings::kExtensionChromiumId + ".json";
     if (!Exists(look.At(file))) continue;
-    const auto entry = ReadJson(look.At(file));
+    const auto entry = ReadJsonObject(look.At(file));
     const std::string crx = entry ? entry->value("external_crx", "") : "";
-    if (crx.empty() || !Exists(look.At(crx))) return {{file}, {"doctor.browser.no-crx", {{"file", file}, {"crx", crx}}}};
+    if (crx.empty() || !Exists(look.At(crx))) return {AsFound(file), {"doctor.browser.no-crx", {{"file", file}, {"crx", crx}}}};
     return {{"doctor.browser.version", {{"path", file}, {"version", entry->value("external_version", "?")}}}, {}};
   }
   return {{}, {"doctor.browser.no-external"}};
@@ -159,7 +152,7 @@ Extension FirefoxAddon(const Look& look) {
       const bool signedAddon = fs::is_regular_file(look.At(path)) && Contains(look.At(path), "META-INF/mozilla.rsa");
       if (signedAddon) return {{"doctor.browser.signed", {{"path", path}}}, {}};
       if (UnsignedAllowed(look)) return {{"doctor.browser.unsigned-allowed", {{"path", path}}}, {}};
-      return {{path}, {"doctor.browser.unsigned", {{"path", path}}}};
+      return {AsFound(path), {"doctor.browser.unsigned", {{"path", path}}}};
     }
   }
   return {{}, {"doctor.browser.no-addon"}};

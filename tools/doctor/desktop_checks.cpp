@@ -53,14 +53,14 @@ void CheckDialogs(Report& report, const std::string& moduleFolder) {
   CheckDisplay(report);
   const std::string library = moduleFolder + "/libcorvane_gtk.so";
   const bool present = access(library.c_str(), R_OK) == 0;
-  report.Add("dialogs", report.Subject("library"), present ? Said{library} : Said{"doctor.library.missing", {{"library", library}}},
+  report.Add("dialogs", report.Subject("library"), present ? AsFound(library) : Said{"doctor.library.missing", {{"library", library}}},
              !present, {"doctor.library.reinstall"}, {{"path", library}, {"present", present}});
 
   std::string found;
   if (FcInit())
     for (const char* family : kFonts)
       if (found.empty() && FontInstalled(family)) found = family;
-  report.Add("dialogs", report.Subject("font"), found.empty() ? Said{"doctor.font.none"} : Said{found}, found.empty(),
+  report.Add("dialogs", report.Subject("font"), found.empty() ? Said{"doctor.font.none"} : AsFound(found), found.empty(),
              {"doctor.font.install"}, {{"family", found}});
 }
 

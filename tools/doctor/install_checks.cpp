@@ -20,19 +20,12 @@
 #include "platform/file_event_log.h"
 #include "platform/user_folders.h"
 #include "tools/doctor/browser_checks.h"
+#include "tools/doctor/json_file.h"
 
 namespace corvane::doctor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<nlohmann::json> ReadJson(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
 
 // The module's own version block, from the module loaded as a browser's host loads it.
 std::string ModuleVersion(const std::string& module, std::string* error) {
@@ -158,7 +151,7 @@ void CheckVersions(Report& report, const Places& places, const std::string& pack
   const Said fix{package.empty() ? "doctor.fix.install" : "doctor.fix.reinstall"};
   const auto add = [&](const std::string& subject, const std::string& version, const Said& missing) {
     const bool problem = version.empty() || version != ours;
-    Said state = version.empty() ? missing : version == ours ? Said{version} : Said{"doctor.version.other", {{"version", version}, {"ours", ours}}};
+    Said state = version.empty() ? missing : version == ours ? AsFound(version) : Said{"doctor.version.other", {{"version", version}, {"ours", ours}}};
     report.Add("versions", report.Subject(subject), state, problem, fix, {{"version", version}});
   };
   std::string error;
@@ -168,10 +161,10 @@ void CheckVersions(Report& report, const Places& places, const std::string& pack
   const std::string host = places.programFolder + "/corvane-nmhost";
   add("host", HostVersion(host), {"doctor.version.no-answer", {{"host", host}}});
   const auto manifest = ExtensionManifest(places.programFolder);
-  const auto extension = manifest ? ReadJson(*manifest) : std::nullopt;
+  const auto extension = manifest ? ReadJsonObject(*manifest) : std::nullopt;
   add("extension", extension && extension->contains("version") ? (*extension)["version"].get<std::string>() : "",
       {"doctor.version.no-extension"});
-  report.Add("versions", report.Subject("package"), package.empty() ? Said{"doctor.version.not-packaged"} : Said{package}, false,
+  report.Add("versions", report.Subject("package"), package.empty() ? Said{"doctor.version.not-packaged"} : AsFound(package), false,
              {}, {{"version", package}});
 }
 

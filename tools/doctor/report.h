@@ -16,6 +16,9 @@ struct Said {
   std::map<std::string, std::string> values = {};
 };
 
+// What was found, as it is (a version, a path, a font's name): its code says so.
+inline Said AsFound(std::string text) { return {"doctor.as-found", {{"text", std::move(text)}}}; }
+
 // One thing the report looked at: what it found and, for a problem, what a person can do about it,
 // as codes (the catalogue's keys, for machines) and as words in the report's language.
 struct Finding {

@@ -73,7 +73,7 @@ def text(value):
 
 
 def header(table):
-    lines = ["// Made by tools/pageapi/generate.py from tools/pageapi/codes.json: change that file, not this one.",
+    lines = ["// Made by tools/pageapi/generate.py from tools/pageapi/codes.json and words/: change those, not this.",
              "#pragma once", "", "#include <PCSC/winscard.h>", "", "#include <cstdint>", "#include <string_view>", "",
              "namespace corvane::page_codes {", "",
              "struct Code {", "  std::string_view code;", "  std::string_view kind;", "};",
