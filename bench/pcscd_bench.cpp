@@ -15,7 +15,7 @@
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"
 #include "tests/support/fakes.h"
-#include "tools/pcscwait/pcsc_wait.h"
+#include "testkit/pcscwait/pcsc_wait.h"
 #include "tests/support/peer_process.h"
 
 namespace {

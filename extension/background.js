@@ -7,10 +7,10 @@
 if (typeof importScripts === "function") importScripts("codes.js");  // Chromium's service worker
 
 const HOST = "com.corvane.bank";
-// The host's limits: a frame of at most 64 KiB (a value the module takes always fits), a page
-// address of at most 1023 characters.
-const MAX_REQUEST_BYTES = 64 * 1024;
-const MAX_PAGE_ADDRESS = 1023;
+// The host's limits (codes.js, from the page API's table): a frame's bytes (a value the module takes
+// always fits) and a page address's characters.
+const MAX_REQUEST_BYTES = LIMITS.messageBytes;
+const MAX_PAGE_ADDRESS = LIMITS.pageAddress;
 
 // The bank's sites are those the content script runs on: "https://*.DOMAIN/*" in the manifest.
 const DOMAINS = chrome.runtime.getManifest().content_scripts[0].matches.map(
@@ -175,7 +175,8 @@ chrome.runtime.onConnect.addListener((pagePort) => {
     const respond = (reply) => post(Object.assign({}, inLanguage(reply, language), { seq: message.seq },
                                                   hello ? { session: hello.session } : {}));
     if (!bank) {
-      respond(trouble("refused-origin", {}, { code: 1016 }));
+      // The detail the module itself gives a site it does not serve.
+      respond(trouble("refused-origin", {}, { code: REFUSAL_DETAIL["connect-first"] }));
       return;
     }
     if (page.length > MAX_PAGE_ADDRESS) {

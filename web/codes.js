@@ -1,4 +1,5 @@
-// Made by tools/pageapi/generate.py from tools/pageapi/codes.json and words/: change those, not this.
+// Made by gen/pageapi/web_tables.py from api/codes.json and api/words/: change those, not this.
+// The page API's codes with their kinds.
 export const PAGE_CODES = Object.freeze({
  "refused-origin": {
   "kind": "refused"
@@ -148,6 +149,13 @@ export const PAGE_CODES = Object.freeze({
   "kind": "setup"
  }
 });
+// Each module refusal (uiSW12 after -1001) and the code it gives.
+export const DETAIL_CODES = Object.freeze({"1018": "check-code-reused", "1015": "cancelled", "2001": "card-not-pulled", "2002": "card-not-pulled", "2003": "card-not-pulled", "2004": "card-not-pulled", "2005": "card-not-pulled", "2010": "other-card", "2011": "pin-refused", "1017": "no-card-application", "1022": "reader-cannot-change-pin", "1023": "reader-pin-limits", "-1": "no-dialog", "-2": "dialog-library", "1016": "connect-first", "1003": "no-pin-permit", "1001": "bad-input", "1002": "bad-input", "1004": "bad-input", "1005": "bad-input", "1006": "bad-input", "1007": "bad-input", "1008": "bad-input", "1009": "bad-input", "1010": "bad-input", "1011": "bad-input", "1013": "bad-input", "1014": "bad-input", "1019": "bad-input", "1020": "bad-input", "1021": "bad-input"});
+// The first module refusal each code comes from.
+export const REFUSAL_DETAIL = Object.freeze({"check-code-reused": 1018, "cancelled": 1015, "card-not-pulled": 2001, "other-card": 2010, "pin-refused": 2011, "no-card-application": 1017, "reader-cannot-change-pin": 1022, "reader-pin-limits": 1023, "no-dialog": -1, "dialog-library": -2, "connect-first": 1016, "no-pin-permit": 1003, "bad-input": 1001});
+// The host's and the module's limits: a frame's bytes, a page address's characters, a text's bytes.
+export const LIMITS = Object.freeze({"messageBytes": 65536, "pageAddress": 1023, "textBytes": 2500});
+// The catalogues of words, one per language.
 export const WORDS = Object.freeze({
  "en": {
   "kind.refused": "the bank's rules refused the request: the page is not on the bank's sites, or a check code was used already",
@@ -488,6 +496,8 @@ export const WORDS = Object.freeze({
   "doctor.as-found": "{text}"
  }
 });
+// Which catalogue a language tag (a page's, a browser's) reads: Traditional Chinese for Taiwan's and
+// any Traditional Chinese tag, English for every other.
 export function wordsLanguage(tag) {
   return /^zh[-_](tw|hant)/i.test(String(tag || "")) ? "zh-Hant-TW" : "en";
 }

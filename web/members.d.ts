@@ -1,4 +1,4 @@
-// Made by tools/pageapi/generate.py from the module's member table: change the table, not this file.
+// Made by gen/pageapi/web_tables.py from the module's member table: change those, not this.
 
 /** The module's methods: each resolves to its ret, a whole number. */
 export type MethodName =

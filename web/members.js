@@ -1,4 +1,4 @@
-// Made by tools/pageapi/generate.py from the module's member table: change the table, not this file.
+// Made by gen/pageapi/web_tables.py from the module's member table: change those, not this.
 export const MEMBERS = Object.freeze({
  "ConnectReader": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": [], "outputs": []},
  "ListReaders": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": [], "outputs": ["iNoR", "caReader1", "caReader2", "caReader3", "caReader4", "caReader5", "caReader6", "caReader7", "caReader8", "caReader9", "caReader10"]},

@@ -10,7 +10,7 @@
 //   lang            the language of the words, as a page's <html lang> ("zh-TW": Traditional Chinese);
 //                   the page's own, or the browser's, when not given ("en" in Node)
 import { MEMBERS } from "./members.js";
-import { PAGE_CODES, say, wordsLanguage } from "./codes.js";
+import { DETAIL_CODES, PAGE_CODES, REFUSAL_DETAIL, say, wordsLanguage } from "./codes.js";
 
 const REFUSED = -1001;
 const REMOVED_CARD = 0x80100069 | 0;  // SCARD_W_REMOVED_CARD
@@ -38,7 +38,7 @@ export function installMockCard(script = {}) {
       connected = true;
       return { ret: 0, sw: 0 };
     }
-    if (!connected) return { ret: REFUSED, sw: 1016 };
+    if (!connected) return { ret: REFUSED, sw: REFUSAL_DETAIL["connect-first"] };
     if (settings.pulledDuring === method) {
       connected = false;
       return { ret: REMOVED_CARD, sw: 0 };
@@ -54,10 +54,10 @@ export function installMockCard(script = {}) {
       return { ret: 0, sw: tries === 0 ? 0x6983 : 0x63c0 | tries };
     }
     if (SIGNING.test(method)) {
-      if (!verified) return { ret: REFUSED, sw: 1003 };
-      if (usedCheckCodes.has(values.FdChkCode)) return { ret: REFUSED, sw: 1018 };
-      if (DIALOGS.has(method) && settings.person === "cancels") return { ret: REFUSED, sw: 1015 };
-      if (DIALOGS.has(method) && settings.person === "lets-the-countdown-run-out") return { ret: REFUSED, sw: 2001 };
+      if (!verified) return { ret: REFUSED, sw: REFUSAL_DETAIL["no-pin-permit"] };
+      if (usedCheckCodes.has(values.FdChkCode)) return { ret: REFUSED, sw: REFUSAL_DETAIL["check-code-reused"] };
+      if (DIALOGS.has(method) && settings.person === "cancels") return { ret: REFUSED, sw: REFUSAL_DETAIL["cancelled"] };
+      if (DIALOGS.has(method) && settings.person === "lets-the-countdown-run-out") return { ret: REFUSED, sw: REFUSAL_DETAIL["card-not-pulled"] };
       usedCheckCodes.add(values.FdChkCode);
       values.TAC = "0123456789ABCDEF";
       values.PCode = "2500";
@@ -69,8 +69,7 @@ export function installMockCard(script = {}) {
   // The code of a method's outcome, as the host classifies it.
   function failureOf(ret, sw, method) {
     if (ret === REFUSED) {
-      const code = { 1003: "no-pin-permit", 1015: "cancelled", 1016: "connect-first", 1018: "check-code-reused", 2001: "card-not-pulled" }[sw];
-      return trouble(code);
+      return trouble(DETAIL_CODES[sw]);
     }
     if (ret === REMOVED_CARD) return trouble("no-card");
     if (!SIGNING.test(method) && method !== "VerifyPIN") return null;

@@ -13,7 +13,7 @@
 
 #include "activex/control.h"
 #include "tests/support/command_driver.h"  // the core on fakes
-#include "tools/activation/activation.h"
+#include "host/common/activation.h"
 
 // The address sanitizer keeps operator new for itself: there, only the converters fail.
 #if defined(__SANITIZE_ADDRESS__)

@@ -16,7 +16,7 @@
 #include "activex/module_life.h"
 #include "core/text_codec.h"
 #include "tests/support/card_fixture.h"
-#include "tools/activation/activation.h"
+#include "host/common/activation.h"
 #include "ui/confirm_dialogs.h"
 
 namespace corvane::testing {

@@ -16,7 +16,7 @@
 #include "activex/com/interfaces.h"
 #include "activex/exports.h"
 #include "activex/registry/registry_store.h"
-#include "tools/activation/activation.h"
+#include "host/common/activation.h"
 
 namespace corvane::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "activex/member_table.h"
 #include "activex/property_table.h"
 #include "tests/support/card_fixture.h"
-#include "tools/activation/activation.h"
-#include "tools/nmhost/page_bridge.h"
+#include "host/common/activation.h"
+#include "host/nmhost/page_bridge.h"
 
 namespace corvane::testing {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "tests/support/gtk_driver.h"
 #include "tests/support/peer_process.h"
-#include "tools/pcscwait/pcsc_wait.h"
+#include "testkit/pcscwait/pcsc_wait.h"
 #include "ui/confirm_dialogs.h"
 
 namespace corvane::testing {

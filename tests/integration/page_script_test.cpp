@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/support/peer_process.h"
-#include "tools/pcscwait/pcsc_wait.h"
+#include "testkit/pcscwait/pcsc_wait.h"
 
 namespace corvane::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include <tuple>
 
 #include "platform/posix_shared_block.h"
-#include "tools/pcscwait/pcsc_wait.h"
+#include "testkit/pcscwait/pcsc_wait.h"
 #include "tests/support/native_host_process.h"
 #include "tests/support/pcscd_fixture.h"
 #include "tests/support/peer_process.h"

@@ -1,5 +1,5 @@
 // PIN entry on a PIN-pad reader's own keypad (PC/SC part 10), against pcscd with the PIN-pad reader
-// of tools/pinpad_reader and the simulated card in it; the test is the person at the keypad.
+// of testkit/pinpad_reader and the simulated card in it; the test is the person at the keypad.
 #include <PCSC/reader.h>
 #include <PCSC/winscard.h>
 #include <sys/socket.h>

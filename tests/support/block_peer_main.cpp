@@ -10,7 +10,7 @@
 #include "platform/linux_process.h"
 #include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
-#include "tools/host/host_session.h"
+#include "testkit/nphost/host_session.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/support/command_driver.h"
-#include "tools/simcard/sim_card.h"
+#include "testkit/simcard/sim_card.h"
 
 namespace corvane::testing {
 

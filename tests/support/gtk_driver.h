@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/screen/screen_reading.h"
+#include "testkit/screen/screen_reading.h"
 
 namespace corvane::testing {
 

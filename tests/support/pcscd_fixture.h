@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "tests/support/peer_process.h"
-#include "tools/pcscwait/pcsc_wait.h"
+#include "testkit/pcscwait/pcsc_wait.h"
 
 namespace corvane::testing {
 
 inline const std::string kReader0 = "Virtual PCD 00 00";
 inline const std::string kReader1 = "Virtual PCD 00 01";
-// The PIN-pad reader of tools/pinpad_reader: its card and its keypad are Unix sockets in a private
+// The PIN-pad reader of testkit/pinpad_reader: its card and its keypad are Unix sockets in a private
 // folder of the user the tests run as (scripts/pcscd-up makes it).
 inline const std::string kPinPadReader = "Corvane PIN Pad 00 00";
 inline std::string PinPadSocket(const char* name) {

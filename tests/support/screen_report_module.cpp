@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/screen/screen_reading.h"
+#include "testkit/screen/screen_reading.h"
 #include "ui/confirm_dialogs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/pcsc.h"
-#include "tools/simcard/sim_card.h"
+#include "testkit/simcard/sim_card.h"
 
 namespace corvane::testing {
 

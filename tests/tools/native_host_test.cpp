@@ -2,18 +2,24 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "activex/class_factory.h"
+#include "core/lib.h"
+#include "core/site_check.h"
+#include "page_codes.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/seal_reader.h"
-#include "tools/activation/activation.h"
-#include "tools/host/pcsc_explain.h"
-#include "tools/nmhost/framing.h"
-#include "tools/nmhost/outcome.h"
-#include "tools/nmhost/page_bridge.h"
+#include "host/common/activation.h"
+#include "host/common/pcsc_explain.h"
+#include "host/nmhost/framing.h"
+#include "host/nmhost/outcome.h"
+#include "host/nmhost/page_bridge.h"
 
 namespace corvane::testing {
 namespace {
@@ -28,28 +34,53 @@ std::string Framed(const std::string& text, std::uint32_t length) {
 }
 std::string Framed(const std::string& text) { return Framed(text, static_cast<std::uint32_t>(text.size())); }
 
-TEST(NativeFrames, ReadInTurnWithOversizedAndBrokenOnes) {
-  const std::string big(native::kMaxMessageBytes + 1, 'x');
-  std::istringstream in(Framed("{\"a\":1}") + Framed(big) + Framed(std::string(native::kMaxMessageBytes, 'y')) +
-                        Framed("{}"));
-  std::string text;
-  EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage);
-  EXPECT_EQ(text, "{\"a\":1}");
-  EXPECT_EQ(native::ReadFrame(in, text), Frame::kTooLarge);
-  EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage) << "the limit exactly is still a message";
-  EXPECT_EQ(text.size(), native::kMaxMessageBytes);
-  EXPECT_EQ(native::ReadFrame(in, text), Frame::kMessage) << "the oversized frame was skipped whole";
-  EXPECT_EQ(text, "{}");
-  EXPECT_EQ(native::ReadFrame(in, text), Frame::kEnd);
-
-  for (const std::string& broken : {std::string("\x05\x00", 2), Framed("abc", 10), Framed("", 1u << 20)}) {
-    std::istringstream cut(broken);
-    EXPECT_EQ(native::ReadFrame(cut, text), Frame::kBroken);
+// A descriptor holding the bytes given, read from their start.
+class BytesFile {
+ public:
+  explicit BytesFile(const std::string& bytes) : descriptor_(memfd_create("frames", 0)) {
+    EXPECT_EQ(write(descriptor_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    lseek(descriptor_, 0, SEEK_SET);
+  }
+  ~BytesFile() { close(descriptor_); }
+  int descriptor() const { return descriptor_; }
+  std::string Written() const {
+    std::string bytes(static_cast<std::size_t>(lseek(descriptor_, 0, SEEK_END)), '\0');
+    EXPECT_EQ(pread(descriptor_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    return bytes;
   }
 
-  std::ostringstream out;
-  EXPECT_TRUE(native::WriteFrame(out, "{\"ok\":true}"));
-  EXPECT_EQ(out.str(), Framed("{\"ok\":true}"));
+ private:
+  int descriptor_;
+};
+
+TEST(NativeFrames, ReadInTurnWithOversizedAndBrokenOnes) {
+  const std::string big(native::kMaxMessageBytes + 1, 'x');
+  const BytesFile in(Framed("{\"a\":1}") + Framed(big) + Framed(std::string(native::kMaxMessageBytes, 'y')) + Framed("{}"));
+  std::string text;
+  EXPECT_EQ(native::ReadFrame(in.descriptor(), text), Frame::kMessage);
+  EXPECT_EQ(text, "{\"a\":1}");
+  EXPECT_EQ(native::ReadFrame(in.descriptor(), text), Frame::kTooLarge);
+  EXPECT_EQ(native::ReadFrame(in.descriptor(), text), Frame::kMessage) << "the limit exactly is still a message";
+  EXPECT_EQ(text.size(), native::kMaxMessageBytes);
+  EXPECT_EQ(native::ReadFrame(in.descriptor(), text), Frame::kMessage) << "the oversized frame was skipped whole";
+  EXPECT_EQ(text, "{}");
+  EXPECT_EQ(native::ReadFrame(in.descriptor(), text), Frame::kEnd);
+
+  for (const std::string& broken : {std::string("\x05\x00", 2), Framed("abc", 10), Framed("", 1u << 20)}) {
+    const BytesFile cut(broken);
+    EXPECT_EQ(native::ReadFrame(cut.descriptor(), text), Frame::kBroken);
+  }
+
+  const BytesFile out("");
+  EXPECT_TRUE(native::WriteFrame(out.descriptor(), "{\"ok\":true}"));
+  EXPECT_EQ(out.Written(), Framed("{\"ok\":true}"));
+}
+
+// The page API's limits, which the extension and the page library read from its table, are the
+// module's own.
+TEST(NativeFrames, TheTablesLimitsAreTheModules) {
+  EXPECT_EQ(page_codes::kMaxTextBytes, lib::kMaxTextBytes);
+  EXPECT_EQ(page_codes::kMaxPageAddress, kMaxPageAddress);
 }
 
 struct BridgeFixture : ::testing::Test, CoreSession {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "card/pin_pad.h"
-#include "tools/pinpad_reader/pin_entry.h"
+#include "testkit/pinpad_reader/pin_entry.h"
 
 namespace corvane {
 namespace {

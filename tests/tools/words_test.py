@@ -10,8 +10,8 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pageapi"))
-import generate  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gen", "pageapi"))
+import pageapi  # noqa: E402
 
 HAN = "\u4e00-\u9fff"
 # What a planted fault does to a copy of the catalogues, and the words of the fault it must give.
@@ -33,7 +33,7 @@ TAGS = [("zh-TW", True), ("zh_TW.UTF-8", True), ("ZH-tw", True), ("zh-Hant", Tru
 
 def language_rule_faults(doctor):
     faults = []
-    script = generate.LANGUAGE_RULE + "".join(f"console.log(wordsLanguage({generate.text(tag)}));\n" for tag, _ in TAGS)
+    script = pageapi.template("language.js") + "".join(f"console.log(wordsLanguage({pageapi.text(tag)}));\n" for tag, _ in TAGS)
     scripts = subprocess.run(["node", "-e", script], check=True, capture_output=True, text=True).stdout.split()
     for (tag, chinese), said in zip(TAGS, scripts):
         usage = subprocess.run([doctor, "--lang", tag, "--help"], capture_output=True, text=True).stdout
@@ -45,13 +45,13 @@ def language_rule_faults(doctor):
 
 def main():
     doctor = sys.argv[1]
-    table = generate.load()
+    table = pageapi.load()
     words = table["words"]
-    failed = list(generate.catalogue_faults(words, table)) + language_rule_faults(doctor)
+    failed = list(pageapi.catalogue_faults(words, table)) + language_rule_faults(doctor)
     for what, plant, expected in PLANTED:
         planted = copy.deepcopy(words)
         plant(planted)
-        faults = generate.catalogue_faults(planted, table)
+        faults = pageapi.catalogue_faults(planted, table)
         if not any(fault.startswith(expected) for fault in faults):
             failed.append(f"{what}: not found ({faults})")
     for key, text in words["zh-Hant-TW"].items():

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "tests/support/fakes.h"
-#include "tools/screen/screen_reading.h"
+#include "testkit/screen/screen_reading.h"
 #include "ui/confirm_dialogs.h"
 
 // Last: X11's headers define macros (None, Bool) that the headers above use as names.

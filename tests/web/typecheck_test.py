@@ -31,7 +31,7 @@ MISTAKES = [
 
 
 def typecheck(folder):
-    ran = subprocess.run([TSC, "-p", folder], capture_output=True, text=True)
+    ran = subprocess.run([TSC, "-p", "."], cwd=folder, capture_output=True, text=True)
     return ran.returncode, ran.stdout + ran.stderr
 
 
@@ -47,15 +47,19 @@ def main():
         example = os.path.join(folder, "examples", "login.ts")
         with open(example) as source:
             original = source.read()
-        missed = []
-        for what, right, wrong, errors in MISTAKES:
+        # Each mistake in a copy of its own beside the example, all checked by one run of tsc, which
+        # names the file of each error.
+        for number, (what, right, wrong, _) in enumerate(MISTAKES):
             if right not in original:
                 sys.exit(f"{what}: the example no longer holds {right!r}")
-            with open(example, "w") as planted:
+            with open(os.path.join(folder, "examples", f"mistake{number}.ts"), "w") as planted:
                 planted.write(original.replace(right, wrong, 1))
-            status, said = typecheck(folder)
-            caught = status != 0 and any(error in said for error in ([errors] if isinstance(errors, str) else errors))
-            print(f"{what}: {'caught' if caught else 'MISSED'} ({said.strip().splitlines()[0] if said.strip() else 'no error'})")
+        _, said = typecheck(folder)
+        missed = []
+        for number, (what, _, _, errors) in enumerate(MISTAKES):
+            lines = [line for line in said.splitlines() if line.startswith(f"examples/mistake{number}.ts(")]
+            caught = any(error in line for line in lines for error in ([errors] if isinstance(errors, str) else errors))
+            print(f"{what}: {'caught' if caught else 'MISSED'} ({lines[0] if lines else 'no error'})")
             if not caught:
                 missed.append(what)
         if missed:
