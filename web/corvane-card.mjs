@@ -57,7 +57,9 @@ export async function openCard({ timeoutMs = 5000 } = {}) {
     // In the page's language (its <html lang>, else the browser's), as the extension answers.
     const page = typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "";
     const language = wordsLanguage(page);
-    throw new CardError({ code: "no-extension", kind: "setup", message: say("code.no-extension", language) });
+    // Firefox's users are told of its add-on, in Firefox's own term.
+    const firefox = typeof navigator !== "undefined" && /\bFirefox\//.test(navigator.userAgent || "");
+    throw new CardError({ code: "no-extension", kind: "setup", message: say(`code.no-extension${firefox ? "@firefox" : ""}`, language) });
   }
   const status = await extension.status();
   if (!status.ready) throw new CardError({ code: status.code, kind: status.kind, message: status.message });

@@ -86,6 +86,19 @@ def type_words(member, table):
     return words[member["type"]].format(**table["limits"])
 
 
+FAMILY_MARK = "@"
+
+
+def family_words(table, family):
+    """The catalogues as one browser family reads them: a key's variant for the family ("KEY@firefox":
+    Firefox's own term, add-on for extension) in place of the key; no variant keys left."""
+    words = {}
+    for language, catalogue in table["words"].items():
+        words[language] = {key: catalogue.get(f"{key}{FAMILY_MARK}{family}", text)
+                           for key, text in catalogue.items() if FAMILY_MARK not in key}
+    return words
+
+
 def kinds(table):
     return {e["code"]: {"kind": e["kind"]} for e in table["codes"]}
 

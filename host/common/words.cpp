@@ -1,28 +1,39 @@
 #include "host/common/words.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "page_codes.h"
 
 namespace corvane {
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    char c = text[i];
+// The tag in lower case, with "_" as "-" (a locale's zh_TW.UTF-8 as a page's zh-tw.utf-8).
+std::string Folded(std::string_view tag) {
+  std::string folded(tag);
+  for (char& c : folded) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (c == '_') c = '-';
-    if (c != start[i]) return false;
   }
-  return true;
+  return folded;
 }
+
+bool EndsSubtag(std::string_view rest) { return rest.empty() || rest[0] == '-' || rest[0] == '.' || rest[0] == '@'; }
 
 }  // namespace
 
+// The scripts' rule (the page API's language template) to the letter: a bare "zh", zh-TW, zh-HK,
+// zh-MO and any zh-Hant tag read Traditional Chinese.
 Language LanguageOfTag(std::string_view tag) {
-  return StartsWithNoCase(tag, "zh-tw") || StartsWithNoCase(tag, "zh-hant") ? Language::kTraditionalChinese
-                                                                            : Language::kEnglish;
+  const std::string folded = Folded(tag);
+  const std::string_view t(folded);
+  if (t.substr(0, 2) != "zh") return Language::kEnglish;
+  const std::string_view rest = t.substr(2);
+  if (rest.empty() || rest[0] == '.' || rest[0] == '@') return Language::kTraditionalChinese;
+  if (rest[0] != '-') return Language::kEnglish;
+  for (const std::string_view region : {"tw", "hk", "mo", "hant"})
+    if (rest.substr(1, region.size()) == region && EndsSubtag(rest.substr(1 + region.size()))) return Language::kTraditionalChinese;
+  return Language::kEnglish;
 }
 
 Language LanguageOfLocale() {

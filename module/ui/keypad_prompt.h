@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace corvane {
 
@@ -16,5 +17,10 @@ void ChangePIN(lib& core, std::int32_t& ret);
 // For a card that came back to a PIN-pad reader (the pull-and-plug check): no PIN is kept to present
 // again, so the person types it on the reader once more, told so as above. True when the card took it.
 bool VerifyAgainOnTheReader(lib& core);
+
+// The window's text: what to type on the reader (the PIN, or the new PIN twice), the seconds left
+// after elapsedMs of the reader's wait, and that the reader's own cancel key stops it.
+enum class KeypadRequest { kPin, kNewPinTwice };
+std::string KeypadPromptText(KeypadRequest entry, std::uint64_t elapsedMs);
 
 }  // namespace corvane

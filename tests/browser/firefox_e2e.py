@@ -7,6 +7,7 @@ no card object, two bank tabs at once each get their own work, and without the h
 is told the host is not installed. Then Firefox in Traditional Chinese and in English lists the add-on
 by its name in that language and a bank page reads the refusals in it."""
 import argparse
+import base64
 import json
 import os
 import shutil
@@ -91,7 +92,7 @@ class Firefox:
     def forget_host(self):
         os.remove(os.path.join(self.hosts, HOST_NAME + ".json"))
 
-    def open(self, url, timeout, reports=1, meanwhile=None):
+    def open(self, url, timeout, reports=1, meanwhile=None, picture=None):
         """Opens the page (or each page of a list, in a tab of its own) and waits for the reports;
         `meanwhile` then runs while the browser lives, and the reports and its outcome are given."""
         port = free_port()
@@ -116,6 +117,10 @@ class Firefox:
             logs = reports_after(before, reports, timeout)
             if logs is None:
                 sys.exit(f"no report from {url} within {timeout} s")
+            if picture is not None:
+                shot = bidi.send("browsingContext.captureScreenshot", {"context": context})
+                with open(picture, "wb") as out:
+                    out.write(base64.b64decode(shot["data"]))
             if meanwhile is not None:
                 return logs, meanwhile()
             return logs[0] if reports == 1 else logs
@@ -149,7 +154,8 @@ def check_languages(args, rig):
         work = os.path.join(rig.work.name, language)
         firefox = Firefox(args, work, rig.ca, language=language)
         firefox.install_host()
-        log = firefox.open(rig.url(BANK, "language.html"), 60)
+        picture = os.path.join(args.screenshots, f"firefox-language-{language}.png") if args.screenshots else None
+        log = firefox.open(rig.url(BANK, "language.html"), 60, picture=picture)
         print(f"Firefox in {language}: listed as {firefox.listed_name}; {json.dumps(log, ensure_ascii=False)}")
         if firefox.listed_name != [language, name]:
             sys.exit(f"Firefox in {language} lists the add-on as {firefox.listed_name}, not {name!r}")
@@ -162,6 +168,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     for name in ("firefox", "extension", "host", "simcard", "pcscwait", "reader", "gecko-id", "unseal"):
         parser.add_argument("--" + name, required=True)
+    parser.add_argument("--screenshots", help="a folder for the pages refused in each language")
     args = parser.parse_args()
     args.firefox = shutil.which(args.firefox) or sys.exit(f"{args.firefox} is not installed (apt install firefox-esr)")
     with Rig(args, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site")) as rig:

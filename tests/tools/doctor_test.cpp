@@ -300,6 +300,9 @@ TEST_F(Doctor, SpeaksTheCustomersLanguageAndKeepsItsCodes) {
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line.rfind("corvane-doctor ", 0) == 0) continue;
     ++checked;
+    std::size_t colons = 0;
+    for (std::size_t at = line.find("："); at != std::string::npos; at = line.find("：", at + 1)) ++colons;
+    EXPECT_LE(colons, 1u) << "colons chained in: " << line;
     const std::string rest = std::regex_replace(line, allowed, " ");
     for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word); it != std::sregex_iterator(); ++it)
       EXPECT_TRUE(kNamesNotWords.count(it->str())) << "an English word \"" << it->str() << "\" in: " << line;

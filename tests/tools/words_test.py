@@ -5,6 +5,7 @@ words are CP950 text with full-width punctuation between Chinese characters. Whi
 reads is one rule written twice, for the scripts and for C++: both give the same for a table of tags
 (the scripts' as generated, the C++ one through the doctor's --lang)."""
 import copy
+import json
 import os
 import re
 import subprocess
@@ -27,8 +28,44 @@ PLANTED = [
 
 # A tag, and whether it reads Traditional Chinese.
 TAGS = [("zh-TW", True), ("zh_TW.UTF-8", True), ("ZH-tw", True), ("zh-Hant", True), ("zh-Hant-HK", True),
-        ("zh_TW", True), ("zh-CN", False), ("zh", False), ("zh-Hans-TW", False), ("en-US", False), ("C", False),
-        ("", False), ("zhtw", False)]
+        ("zh_TW", True), ("zh", True), ("zh-HK", True), ("zh_HK.UTF-8", True), ("zh-MO", True), ("zh-Hant-CN", True),
+        ("zh.UTF-8", True), ("zh-CN", False), ("zh-SG", False), ("zh-Hans", False), ("zh-Hans-TW", False), ("zh-TWN", False),
+        ("zh-hk-x", True), ("en-US", False), ("C", False), ("", False), ("zhtw", False), ("zho", False)]
+
+
+# Words of mainland software that Taiwan's says otherwise (程序 for a process is 處理程序 here).
+MAINLAND = ["軟件", "默認", "信息", "網絡", "用戶", "設置", "支持", "數據", "服務器", "屏幕", "窗口", "鏈接", "打印", "硬件",
+            "視頻", "文件夾", "登錄", "菜單", "卸載", "(?<!處理)程序"]
+# The doctor's lines are "subject：state" and "處理方式：advice": what fills them (its own words and the
+# PC/SC explanations) holds no colon of its own, so that none chains two.
+LINE_FRAMES = {"doctor.usage", "doctor.what-to-do"}
+
+
+def usage_faults(words):
+    faults = []
+    for key, text in words.items():
+        for term in MAINLAND:
+            if re.search(term, text):
+                faults.append(f"{key}: mainland usage {term!r}: {text}")
+        if key.split(".")[0] in ("doctor", "pcsc") and key not in LINE_FRAMES and "：" in text:
+            faults.append(f"{key}: a colon inside a doctor's line: {text}")
+    return faults
+
+
+def browser_term_faults(table):
+    """Each browser's users read its own term: Chromium's extension, Firefox's add-on."""
+    import extension_scripts  # noqa: E402 (beside pageapi)
+    faults = []
+    for family, term, other in (("chromium", "擴充功能", "附加元件"), ("firefox", "附加元件", "擴充功能")):
+        script = extension_scripts.codes_script(table, family)
+        words = json.loads(script[script.index("const WORDS = ") + len("const WORDS = "):script.index(";\n", script.index("const WORDS = "))])
+        for key in ("code.no-extension", "code.version-mismatch", "code.extension-updated", "code.host-forbids-extension"):
+            text = words["zh-Hant-TW"][key]
+            if term not in text or other in text:
+                faults.append(f"{family}: {key} reads {text}")
+        if any("@" in key for key in words["en"]):
+            faults.append(f"{family}: a browser's variant left in its words")
+    return faults
 
 
 def language_rule_faults(doctor):
@@ -47,7 +84,12 @@ def main():
     doctor = sys.argv[1]
     table = pageapi.load()
     words = table["words"]
-    failed = list(pageapi.catalogue_faults(words, table)) + language_rule_faults(doctor)
+    failed = list(pageapi.catalogue_faults(words, table)) + language_rule_faults(doctor) + usage_faults(words["zh-Hant-TW"]) + browser_term_faults(table)
+    for planted, expected in (({"doctor.x": "程序 {pid}"}, "mainland usage"), ({"doctor.x": "沒有：{why}"}, "a colon inside"),
+                              ({"code.x": "處理程序 {pid}"}, None)):
+        faults = usage_faults(planted)
+        if (expected is None and faults) or (expected is not None and not any(expected in f for f in faults)):
+            failed.append(f"the usage check on {planted}: {faults}")
     for what, plant, expected in PLANTED:
         planted = copy.deepcopy(words)
         plant(planted)

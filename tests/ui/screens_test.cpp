@@ -16,6 +16,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/gtk_driver.h"
 #include "ui/confirm_dialogs.h"
+#include "ui/keypad_prompt.h"
 #include "ui/pickers.h"
 #include "ui/pull_plug.h"
 
@@ -189,6 +190,21 @@ TEST_F(Screens, UnderAWindowManagerTheDialogsAreCentredToo) {
   ExpectCentred();
 }
 
+// The PIN pad's prompt: what to type, the whole seconds left without a leading zero, whose cancel key.
+TEST(KeypadPrompt, SaysWhatToTypeTheSecondsLeftAndTheReadersCancelKey) {
+  const struct {
+    KeypadRequest entry;
+    std::uint64_t elapsedMs;
+    const char* text;
+  } cases[] = {
+      {KeypadRequest::kPin, 0, "請在讀卡機上輸入密碼，剩 30 秒，按讀卡機的取消鍵停止"},
+      {KeypadRequest::kPin, 24'999, "請在讀卡機上輸入密碼，剩 6 秒，按讀卡機的取消鍵停止"},
+      {KeypadRequest::kNewPinTwice, 25'000, "請在讀卡機上輸入新密碼兩次，剩 5 秒，按讀卡機的取消鍵停止"},
+      {KeypadRequest::kNewPinTwice, 90'000, "請在讀卡機上輸入新密碼兩次，剩 0 秒，按讀卡機的取消鍵停止"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeypadPromptText(c.entry, c.elapsedMs), c.text);
+}
+
 TEST_F(Screens, TheCountdownAndAMessage) {
   CountdownWindow countdown;
   countdown.SetText(CountdownText(12));
@@ -199,10 +215,24 @@ TEST_F(Screens, TheCountdownAndAMessage) {
   EXPECT_EQ(sizes[0], std::make_pair(630, 49));
   ExpectCentred(50);
 
+  // The PIN pad's prompt in the same window, its longest text whole.
+  CountdownWindow keypad;
+  keypad.SetText(KeypadPromptText(KeypadRequest::kNewPinTwice, 25'500));
+  Shoot("keypad", [](GtkWidget* window) { return GtkDriver::Control(2) == nullptr && !GTK_IS_MESSAGE_DIALOG(window); },
+        [&keypad](GtkWidget*) { keypad.End(0); });
+  EXPECT_EQ(service->RunCountdown(keypad), 0);
+  ASSERT_EQ(sizes.size(), 2u);
+
+  std::string button;
   Shoot("message", [](GtkWidget* window) { return GTK_IS_MESSAGE_DIALOG(window); },
-        [](GtkWidget* window) { gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK); });
+        [&button](GtkWidget* window) {
+          GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+          if (ok != nullptr && GTK_IS_BUTTON(ok)) button = gtk_button_get_label(GTK_BUTTON(ok));
+          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+        });
   service->ShowMessage("訊息", "時間內未拔插晶片卡\r\n訊息代號：2002");
-  EXPECT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(button, "確定") << "the message's button in the dialogs' language, not the desktop's";
 }
 
 }  // namespace

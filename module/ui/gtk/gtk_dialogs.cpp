@@ -36,8 +36,10 @@ class GtkDialogs : public DialogService {
 
   void ShowMessage(const std::string& caption, const std::string& text) override {
     if (!StartDisplay()) return;
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
                                             WithoutCarriageReturns(text).c_str());
+    // The button reads as the dialogs do, whatever the desktop's language (GTK's own would say "OK").
+    gtk_dialog_add_button(GTK_DIALOG(box), "確定", GTK_RESPONSE_OK);
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
