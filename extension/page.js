@@ -6,8 +6,8 @@
 // `await card.status()` tells at once whether the card host is there; `card.addEventListener("card-
 // inserted", …)` hears readers and cards come and go.
 //
-// Refusals and failures come in the page's language: its <html lang> (zh-TW or zh-Hant: Traditional
-// Chinese; any other: English), else the browser's; `code` stays the same in each.
+// Refusals and failures come in the page's language: its <html lang> (zh, zh-TW, zh-HK, zh-MO or
+// zh-Hant: Traditional Chinese; any other: English), else the browser's; `code` stays the same in each.
 //
 // Every request has an end: the extension's script beside the page takes each at once, and one that
 // does not (the extension was updated, reloaded or removed under the page) leaves the request answered
