@@ -7,7 +7,7 @@
 namespace corvane::native {
 namespace {
 
-std::string OpOf(const nlohmann::json& request) {
+std::string OpOf(const Message& request) {
   return request.is_object() && request.contains("op") && request["op"].is_string() ? request["op"].get<std::string>() : "";
 }
 
@@ -20,7 +20,7 @@ HostLoop::HostLoop(const Settings& settings, PageBridge& bridge, const ModuleCon
       files_(files),
       log_(log),
       watch_([this](const std::string& event, const std::string& reader) {
-        Send(nlohmann::json{{"type", "event"}, {"event", event}, {"reader", reader}}.dump());
+        Send(Message{{"type", "event"}, {"event", event}, {"reader", reader}}.dump());
         if (event == "card-removed") OnCardRemoved();
       }) {}
 
@@ -61,7 +61,7 @@ void HostLoop::ReadFrames() {
       Send(PageBridge::Refusal("too-large", ""));
       continue;
     }
-    nlohmann::json request = frame == Frame::kMessage ? nlohmann::json::parse(message, nullptr, false) : nlohmann::json();
+    Message request = frame == Frame::kMessage ? Message::parse(message, nullptr, false) : Message();
     explicit_bzero(message.data(), message.size());
     message.clear();
     std::unique_lock<std::mutex> lock(mutex_);
@@ -77,7 +77,7 @@ void HostLoop::ReadFrames() {
   }
 }
 
-void HostLoop::Route(nlohmann::json request, std::unique_lock<std::mutex>& lock) {
+void HostLoop::Route(Message request, std::unique_lock<std::mutex>& lock) {
   const std::string op = OpOf(request);
   const bool dialog = busy_ && module_.DialogShowing();
   if (op == "pages") return OnPageCount(request, lock);
@@ -104,7 +104,7 @@ void HostLoop::Route(nlohmann::json request, std::unique_lock<std::mutex>& lock)
   changed_.notify_all();
 }
 
-void HostLoop::OnPageCount(const nlohmann::json& request, std::unique_lock<std::mutex>& lock) {
+void HostLoop::OnPageCount(const Message& request, std::unique_lock<std::mutex>& lock) {
   const bool counted = request.contains("count") && request["count"].is_number_unsigned();
   if (counted) {
     const auto count = request["count"].get<std::uint64_t>();
@@ -120,8 +120,8 @@ void HostLoop::OnPageCount(const nlohmann::json& request, std::unique_lock<std::
   // The calling thread is woken too: the grace starts when the last page goes.
   changed_.notify_all();
   lock.unlock();
-  const nlohmann::json id = request.contains("id") ? request["id"] : nlohmann::json(nullptr);
-  Send(counted ? nlohmann::json{{"id", id}, {"ok", true}, {"value", nullptr}}.dump()
+  const Message id = request.contains("id") ? request["id"] : Message(nullptr);
+  Send(counted ? Message{{"id", id}, {"ok", true}, {"value", nullptr}}.dump()
                : PageBridge::Refusal("bad-request", "\"pages\" needs a \"count\""));
 }
 
@@ -161,7 +161,7 @@ bool HostLoop::Step() {
 }
 
 bool HostLoop::AnswerNext(std::unique_lock<std::mutex>& lock) {
-  nlohmann::json request = std::move(requests_.front());
+  Message request = std::move(requests_.front());
   requests_.pop_front();
   busy_ = true;
   busyPage_ = PageBridge::PageOf(request);
@@ -183,7 +183,7 @@ bool HostLoop::FilesChanged() {
   const std::string changed = files_.Changed();
   if (changed.empty()) return false;
   leaving_ = true;
-  for (nlohmann::json& waiting : requests_) {
+  for (Message& waiting : requests_) {
     Send(PageBridge::SendAgain(waiting));
     PageBridge::WipeValues(waiting);
   }

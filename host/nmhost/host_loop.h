@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
+#include "host/nmhost/message.h"
 
 #include "core/event_log.h"
 #include "host/nmhost/module_controls.h"
@@ -52,8 +52,8 @@ class HostLoop {
   bool Send(const std::string& text);
   void ReadFrames();
   // Every message of the browser, routed in one place (on the reading thread, under the lock).
-  void Route(nlohmann::json request, std::unique_lock<std::mutex>& lock);
-  void OnPageCount(const nlohmann::json& request, std::unique_lock<std::mutex>& lock);
+  void Route(Message request, std::unique_lock<std::mutex>& lock);
+  void OnPageCount(const Message& request, std::unique_lock<std::mutex>& lock);
   void OnCardRemoved();
   // What the calling thread does next; false when it ends.
   bool Step();
@@ -70,7 +70,7 @@ class HostLoop {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<nlohmann::json> requests_;  // waiting for the calling thread
+  std::deque<Message> requests_;  // waiting for the calling thread
   bool busy_ = false;      // the module is answering a request
   std::string busyPage_;   // whose
   bool pagesOpen_ = true;  // a host driven without the extension's word serves as if a page were open

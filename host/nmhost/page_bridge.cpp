@@ -18,7 +18,7 @@
 namespace corvane::native {
 namespace {
 
-using nlohmann::json;
+using json = Message;
 
 // A control keeps its page; beyond this many pages the least recently used control goes.
 constexpr std::size_t kMaxPages = 32;
@@ -334,9 +334,14 @@ json PageBridge::Run(const json& id, com::IDispatch& control, const json& reques
     if (member == nullptr) return *refusal;
     reads.push_back(member);
   }
-  for (auto& [member, value] : writes) {
-    const com::HResult outcome = Put(control, *member, value);
-    if (!com::Succeeded(outcome)) return Refused(id, std::string(member->name), outcome);
+  // The module decodes a PIN with the key as it is when the PIN is written: the key goes first,
+  // the rest in the page's order.
+  for (const bool keys : {true, false}) {
+    for (auto& [member, value] : writes) {
+      if ((member->name == "tokenKey") != keys) continue;
+      const com::HResult outcome = Put(control, *member, value);
+      if (!com::Succeeded(outcome)) return Refused(id, std::string(member->name), outcome);
+    }
   }
   const Member* callee = FindMemberByName(Utf8ToUtf16(method));
   const std::int32_t ret = Call(control, *callee);

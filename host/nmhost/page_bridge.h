@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "host/nmhost/message.h"
 
 #include "activex/com/interfaces.h"
 
@@ -29,15 +29,15 @@ class PageBridge {
 
   // Answers a request; its written values (a PIN among them) are wiped afterwards.
   std::string Answer(const std::string& message);
-  std::string Answer(nlohmann::json& request);
+  std::string Answer(Message& request);
   // The answer to a frame that could not be read as a message.
   static std::string Refusal(const std::string& code, const std::string& words);
   // The answer to a request that came while a dialog is on screen: the dialog of its own page, or of
   // another. The page may try again once the dialog is closed.
-  static std::string Busy(const nlohmann::json& request, bool ownDialog);
+  static std::string Busy(const Message& request, bool ownDialog);
   // The answer to a request this host will not do because it is ending (its package changed): the
   // extension sends it again to the host installed now. Nothing of it was done.
-  static std::string SendAgain(const nlohmann::json& request);
+  static std::string SendAgain(const Message& request);
   // The page left: its control and its own values go (after any call of it that runs now).
   void Leave(const std::string& doc);
   // Lets go of the card and the PC/SC context (a card that took our PIN is reset) and forgets the
@@ -49,9 +49,9 @@ class PageBridge {
   // this host's session, which no other host process shares.
   static std::string Greeting(const std::string& moduleVersion, const std::string& session);
   // Who a request is from: its "doc", or its page's address when the extension named no document.
-  static std::string PageOf(const nlohmann::json& request);
+  static std::string PageOf(const Message& request);
   // Wipes the written values of a request (its "value" and its "inputs").
-  static void WipeValues(nlohmann::json& request);
+  static void WipeValues(Message& request);
 
  private:
   struct PageControl {
@@ -59,8 +59,8 @@ class PageBridge {
     com::IDispatch* control;
   };
   com::IDispatch* ControlFor(const std::string& doc, const std::string& page);
-  nlohmann::json AnswerRequest(const nlohmann::json& request);
-  nlohmann::json Run(const nlohmann::json& id, com::IDispatch& control, const nlohmann::json& request);
+  Message AnswerRequest(const Message& request);
+  Message Run(const Message& id, com::IDispatch& control, const Message& request);
 
   ControlMaker maker_;
   std::list<PageControl> controls_;  // most recently used first

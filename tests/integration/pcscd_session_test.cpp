@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/pin_decoding.h"
 #include "platform/posix_shared_block.h"
 #include "testkit/pcscwait/pcsc_wait.h"
 #include "tests/support/native_host_process.h"
@@ -348,6 +349,51 @@ TEST_F(PcscdSession, APulledCardLeavesTheReaderFreeForOthers) {
   EXPECT_TRUE(connect()) << "the page could not connect again";
   const std::string login = ask("run", "GenLoginData", R"(,"inputs":{"FdChkCode":"20000004"},"outputs":["TAC"])");
   EXPECT_NE(login.find("\"ok\":true"), std::string::npos) << login;
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
+// A new PIN scrambled with a new key, written in one run: the card gets the digits the person typed,
+// whichever order the page gave the key and the PIN in.
+TEST_F(PcscdSession, ARunsNewPinIsDecodedWithItsOwnKeyInEitherOrder) {
+  InsertCard(kCard);
+  NativeHostProcess host(NMHOST_PATH);
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  int id = 1;
+  const auto ask = [&](const std::string& op, const std::string& name, const std::string& more = "") {
+    host.Send("{\"id\":" + std::to_string(id++) + ",\"page\":\"" + kPage + "\",\"doc\":\"1\",\"op\":\"" + op +
+              "\",\"name\":\"" + name + "\"" + more + "}");
+    for (;;) {
+      const std::string frame = host.Receive().value_or("<no answer>");
+      if (frame.find("\"type\":\"event\"") == std::string::npos) return frame;
+    }
+  };
+  const auto scrambled = [](const std::string& digits, std::int32_t key) {
+    const auto letters = DigitLetters(key);
+    std::string text;
+    for (char digit : digits) text += letters[static_cast<std::size_t>(digit - '0')];
+    return text;
+  };
+  const auto ok = [](const std::string& reply) { return reply.find("\"ok\":true") != std::string::npos; };
+  ASSERT_TRUE(ok(ask("mth", "ConnectReader")));
+  ASSERT_TRUE(ok(ask("set", "baReaderName", ",\"value\":\"" + kReader0 + "\"")));
+  ASSERT_TRUE(ok(ask("mth", "ConnectCard")));
+  struct Case {
+    std::string from, to;
+    std::int32_t oldKey, newKey;
+    bool pinFirst;
+  };
+  for (const Case& c : {Case{"1234", "802957", 111111, 730241, true}, Case{"802957", "471196", 730241, 99321, false}}) {
+    SCOPED_TRACE(c.to);
+    ASSERT_EQ(DecodePinInput(scrambled(c.to, c.newKey), c.newKey).block.substr(0, c.to.size()), c.to) << "a key whose letters tell the digits apart";
+    ASSERT_NE(DecodePinInput(scrambled(c.to, c.newKey), c.oldKey).block.substr(0, c.to.size()), c.to) << "a key that matters";
+    ASSERT_TRUE(ok(ask("run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":")" + c.from + "\"}")));
+    ASSERT_TRUE(ok(ask("set", "tokenKey", ",\"value\":" + std::to_string(c.oldKey))));
+    const std::string pin = "\"Pin\":\"" + scrambled(c.to, c.newKey) + "\"", key = "\"tokenKey\":" + std::to_string(c.newKey);
+    const std::string change = ask("run", "ChangePIN", ",\"inputs\":{" + (c.pinFirst ? pin + "," + key : key + "," + pin) + "}");
+    EXPECT_TRUE(ok(change)) << change;
+    const std::string verify = ask("run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":")" + c.to + "\"}");
+    EXPECT_TRUE(ok(verify) && verify.find("\"uiSW12\":36864") != std::string::npos) << "the typed digits: " << verify;
+  }
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
