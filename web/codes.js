@@ -85,6 +85,9 @@ export const PAGE_CODES = Object.freeze({
  "session-lost": {
   "kind": "setup"
  },
+ "page-forgotten": {
+  "kind": "setup"
+ },
  "host-missing": {
   "kind": "setup"
  },
@@ -192,6 +195,7 @@ export const WORDS = Object.freeze({
   "code.no-dialog": "the card module could not show its window: no display; use the card from the desktop the browser runs on",
   "code.dialog-library": "the card module's window library is missing or cannot load: install the corvane-card package again and restart the browser",
   "code.session-lost": "the card session ended (the card host stopped or was started again); start over from the bank's first page",
+  "code.page-forgotten": "the card host had more bank pages open than it keeps and let go of what this page wrote; load the page again",
   "code.host-missing": "the card host is not installed: install the corvane-card package",
   "code.host-forbids-extension": "the card host does not allow this extension: install the corvane-card package again",
   "code.host-forbids-extension@firefox": "the card host does not allow this add-on: install the corvane-card package again",
@@ -210,7 +214,7 @@ export const WORDS = Object.freeze({
   "code.too-long": "{name} takes at most 2500 bytes of Big5 text",
   "code.bad-request": "the request is not one the card object makes",
   "code.unknown-op": "no such operation",
-  "code.unknown-name": "the card module has no member {name}",
+  "code.unknown-name": "the card module has no member of that name",
   "code.not-a-property": "{name} is a method: run or call it",
   "code.not-a-method": "{name} is a property: set or get it",
   "code.not-allowed": "{name} cannot be used that way (it is read-only or write-only)",
@@ -365,6 +369,7 @@ export const WORDS = Object.freeze({
   "code.no-dialog": "晶片金融卡模組無法顯示視窗：沒有可用的畫面；請在瀏覽器所在的桌面上使用晶片金融卡",
   "code.dialog-library": "晶片金融卡模組的視窗元件遺失或無法載入：請重新安裝 corvane-card 套件，並重新啟動瀏覽器",
   "code.session-lost": "晶片金融卡連線已結束（讀卡程式已停止或重新啟動）；請從銀行首頁重新開始",
+  "code.page-forgotten": "同時開啟的銀行網頁超過讀卡程式可保留的數量，這個網頁寫入的資料已清除；請重新載入網頁",
   "code.host-missing": "尚未安裝讀卡程式：請安裝 corvane-card 套件",
   "code.host-forbids-extension": "讀卡程式不允許這個擴充功能：請重新安裝 corvane-card 套件",
   "code.host-forbids-extension@firefox": "讀卡程式不允許這個附加元件：請重新安裝 corvane-card 套件",
@@ -383,7 +388,7 @@ export const WORDS = Object.freeze({
   "code.too-long": "{name} 最多只能接受 2500 位元組的 Big5 文字",
   "code.bad-request": "這不是晶片金融卡物件會送出的要求",
   "code.unknown-op": "沒有這項操作",
-  "code.unknown-name": "晶片金融卡模組沒有 {name} 這個成員",
+  "code.unknown-name": "晶片金融卡模組沒有這個名稱的成員",
   "code.not-a-property": "{name} 是方法：請用 run 或 call 呼叫",
   "code.not-a-method": "{name} 是屬性：請用 set 或 get 存取",
   "code.not-allowed": "{name} 不能這樣使用（它是唯讀或唯寫）",

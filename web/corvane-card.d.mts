@@ -1,25 +1,38 @@
 // The bank's card for a page, as `corvane-card.mjs` (ES module) and `corvane-card.js` (classic
 // script, `CorvaneCard`) give it. The members' names and types come from members.d.ts, which the
 // build makes from the module's member table.
-import type { MethodName, Operations, Readable, Writable, Writes } from "./members.js";
+import type { MethodName, Operations, Readable, ReadThroughGet, Writable, Writes } from "./members.js";
+import type { Code, Kind } from "./codes.js";
 
-export type { MethodName, Operations, Readable, Writable, Writes };
+export type { Code, Kind, MethodName, Operations, Readable, ReadThroughGet, Writable, Writes };
 
 /** What a method reads, as `run` takes them. */
 export type Inputs<M extends MethodName> = Partial<Pick<Writable, Operations[M]["inputs"] & keyof Writable>>;
 /** The names of what a method leaves to read. */
 export type OutputName<M extends MethodName> = Operations[M]["outputs"] & keyof Readable;
 
-/** What kind of trouble a CardError is, as the page API's table of codes names it. */
-export type Kind = "refused" | "card" | "reader" | "person" | "setup" | "page";
-
-/** A refusal or failure, with its stable code beside the words in `message`. */
+/** A refusal or failure, with its stable code beside the words in `message`, and what else the
+ *  answer had: a method's ret, uiSW12 and outputs, the module's refusal number (`detail`) and, for
+ *  `busy`, whose dialog is on screen. */
 export declare class CardError extends Error {
-  readonly code: string;
+  readonly code: Code;
   readonly kind: Kind;
   readonly ret?: number;
   readonly uiSW12?: number;
   readonly outputs?: Partial<Readable>;
+  readonly detail?: number;
+  readonly dialog?: "this-page" | "another-page";
+}
+
+/** Whether the card host is there, without a card operation. */
+export interface Status {
+  ready: boolean;
+  code: Code | null;
+  kind?: Kind;
+  message?: string;
+  extension?: string;
+  host?: string;
+  module?: string;
 }
 
 export type ReaderEvent = "card-inserted" | "card-removed" | "reader-added" | "reader-removed";
@@ -34,6 +47,8 @@ export interface CardBase {
   ): Promise<{ ret: number; uiSW12: number; outputs: Pick<Readable, O> }>;
   /** Each readable property, after the writes before it: `await card.get.TAC`. */
   readonly get: { readonly [K in keyof Readable]: Promise<Readable[K]> };
+  /** At once, no card operation: `{ ready, code, kind, message, extension, host, module }`. */
+  status(): Promise<Status>;
   /** The words for the last method's failure, or "". */
   explain(): string;
   versions(): Promise<{ extension: string; host: string; module: string }>;

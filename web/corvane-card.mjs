@@ -6,23 +6,28 @@
 // or a whole operation at once, resolving to its outputs or throwing a CardError:
 //   const { outputs } = await card.run("GenLoginData", { FdChkCode });  // all its outputs, or those named
 import { MEMBERS } from "./members.js";
-import { say, wordsLanguage } from "./codes.js";
+import { PAGE_CODES, say, wordsLanguage } from "./codes.js";
 
-// A refusal or failure: `code` and `kind` as the page API's table names them, the words in `message`.
+// A refusal or failure: `code` and `kind` as the page API's table names them, the words in `message`,
+// and whatever else the answer had (ret, uiSW12, outputs, detail, dialog).
 export class CardError extends Error {
   constructor(reply) {
     super(reply.message || reply.code);
     this.name = "CardError";
     this.code = reply.code;
     this.kind = reply.kind;
-    this.ret = reply.ret;
-    this.uiSW12 = reply.uiSW12;
-    this.outputs = reply.outputs;
+    for (const field of ["ret", "uiSW12", "outputs", "detail", "dialog"]) if (reply[field] !== undefined) this[field] = reply[field];
   }
 }
 
-function pageError(code, message) {
-  return new CardError({ code, kind: "page", message });
+// The page's language: its <html lang>, else the browser's, as the extension answers in.
+function pageLanguage() {
+  return wordsLanguage(typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "");
+}
+
+// A refusal of the library's own, with the table's code and words.
+function pageError(code, values = {}) {
+  return new CardError({ code, kind: PAGE_CODES[code].kind, message: say("code." + code, pageLanguage(), values) });
 }
 
 // The extension's card object, once it is there (it is before the page's first script, or comes
@@ -54,9 +59,7 @@ function failure(error) {
 export async function openCard({ timeoutMs = 5000 } = {}) {
   const extension = await cardObject(timeoutMs);
   if (!extension) {
-    // In the page's language (its <html lang>, else the browser's), as the extension answers.
-    const page = typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "";
-    const language = wordsLanguage(page);
+    const language = pageLanguage();
     // Firefox's users are told of its add-on, in Firefox's own term.
     const firefox = typeof navigator !== "undefined" && /\bFirefox\//.test(navigator.userAgent || "");
     throw new CardError({ code: "no-extension", kind: "setup", message: say(`code.no-extension${firefox ? "@firefox" : ""}`, language) });
@@ -68,36 +71,47 @@ export async function openCard({ timeoutMs = 5000 } = {}) {
 
 function check(name, use) {
   const member = Object.prototype.hasOwnProperty.call(MEMBERS, name) ? MEMBERS[name] : undefined;
-  if (!member) throw pageError("unknown-name", `the card module has no member ${String(name)}`);
-  if (use === "call" && member.kind !== "method") throw pageError("not-a-method", `${name} is a property: set or get it`);
-  if (use !== "call" && member.kind !== "property") throw pageError("not-a-property", `${name} is a method: run or call it`);
-  if (use === "get" && !member.get) throw pageError("write-only", `${name} can be written, not read`);
-  if (use === "set" && !member.put) throw pageError("read-only", `${name} can be read, not written`);
+  if (!member) throw pageError("unknown-name");
+  if (use === "call" && member.kind !== "method") throw pageError("not-a-method", { name });
+  if (use !== "call" && member.kind !== "property") throw pageError("not-a-property", { name });
+  if ((use === "get" && !member.get) || (use === "set" && !member.put)) throw pageError("not-allowed", { name });
   return member;
 }
 
 function wrap(extension) {
-  // Writes go in order, before the next call or read; the first that failed fails that call.
-  let writes = Promise.resolve();
-  const written = () => {
-    const pending = writes;
-    writes = Promise.resolve();
-    return pending;
+  // Every operation runs in the order the page issued it, as the control's did. A write is not
+  // awaited by the page: the first that failed fails the call or read that follows it.
+  let last = Promise.resolve();
+  let failedWrite = null;
+  const after = (operation) => {
+    const result = last.then(() => {
+      if (failedWrite) {
+        const failed = failedWrite;
+        failedWrite = null;
+        throw failed;
+      }
+      return operation();
+    }).catch((error) => { throw failure(error); });
+    last = result.catch(() => {});
+    return result;
+  };
+  const write = (name, value) => {
+    last = last.then(() => extension.set(name, value)).catch((error) => { failedWrite ??= failure(error); });
   };
   const get = new Proxy({}, {
     get(target, name) {
       check(name, "get");
-      return written().then(() => extension.get(name)).catch((error) => { throw failure(error); });
+      return after(() => extension.get(name));
     },
   });
   const card = {
     run: (method, inputs = {}, outputs = undefined) => {
       const known = check(method, "call");
       for (const name of Object.keys(inputs)) check(name, "set");
-      return written().then(() => extension.run(method, inputs, outputs ?? known.outputs))
-        .catch((error) => { throw failure(error); });
+      return after(() => extension.run(method, inputs, outputs ?? known.outputs));
     },
     get,
+    status: () => extension.status(),
     explain: () => extension.explain(),
     versions: () => extension.versions(),
     addEventListener: (type, listener) => extension.addEventListener(type, listener),
@@ -108,16 +122,14 @@ function wrap(extension) {
       if (Object.prototype.hasOwnProperty.call(target, name)) return target[name];
       if (typeof name !== "string" || name === "then") return undefined;
       check(name, "call");
-      return () => written().then(() => extension.call(name)).catch((error) => { throw failure(error); });
+      return () => after(() => extension.call(name));
     },
     // An old page's `bank.FdChkCode = value`: a name the module does not have throws at once, even in
     // a page's sloppy mode, instead of being dropped.
     set(target, name, value) {
       const member = check(name, "set");
-      if (member.type !== "string" && !Number.isInteger(value)) {
-        throw pageError("bad-value", `${name} takes a whole number`);
-      }
-      writes = writes.then(() => extension.set(name, value));
+      if (member.type !== "string" && !Number.isInteger(value)) throw pageError("bad-value", { name });
+      write(name, value);
       return true;
     },
   });

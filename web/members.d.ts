@@ -260,102 +260,201 @@ export type Writable = Omit<Properties,
   | "versionID"
   | "comboIndex">;
 
+/** A property is read through `get` (`await card.get.TAC`): a bare read is a type error. */
+declare const readThroughGet: unique symbol;
+export type ReadThroughGet = { readonly [readThroughGet]: "read a property through get: await card.get.NAME" };
+
 /** The same as an old page writes them: `card.FdChkCode = value` (read them through `get`). */
 export interface Writes {
+  get iNoR(): ReadThroughGet;
   set iNoR(value: number);
+  get caReader1(): ReadThroughGet;
   set caReader1(value: string);
+  get caReader2(): ReadThroughGet;
   set caReader2(value: string);
+  get caReader3(): ReadThroughGet;
   set caReader3(value: string);
+  get caReader4(): ReadThroughGet;
   set caReader4(value: string);
+  get caReader5(): ReadThroughGet;
   set caReader5(value: string);
+  get baReaderName(): ReadThroughGet;
   set baReaderName(value: string);
+  get iDisConnectType(): ReadThroughGet;
   set iDisConnectType(value: number);
+  get ulProtocol(): ReadThroughGet;
   set ulProtocol(value: number);
+  get ulState(): ReadThroughGet;
   set ulState(value: number);
+  get ulLen(): ReadThroughGet;
   set ulLen(value: number);
+  get baATR(): ReadThroughGet;
   set baATR(value: string);
+  get account0(): ReadThroughGet;
   set account0(value: string);
+  get account1(): ReadThroughGet;
   set account1(value: string);
+  get account2(): ReadThroughGet;
   set account2(value: string);
+  get account3(): ReadThroughGet;
   set account3(value: string);
+  get account4(): ReadThroughGet;
   set account4(value: string);
+  get account5(): ReadThroughGet;
   set account5(value: string);
+  get account6(): ReadThroughGet;
   set account6(value: string);
+  get account7(): ReadThroughGet;
   set account7(value: string);
+  get importaccount0(): ReadThroughGet;
   set importaccount0(value: string);
+  get importaccount1(): ReadThroughGet;
   set importaccount1(value: string);
+  get importaccount2(): ReadThroughGet;
   set importaccount2(value: string);
+  get importaccount3(): ReadThroughGet;
   set importaccount3(value: string);
+  get importaccount4(): ReadThroughGet;
   set importaccount4(value: string);
+  get importaccount5(): ReadThroughGet;
   set importaccount5(value: string);
+  get importaccount6(): ReadThroughGet;
   set importaccount6(value: string);
+  get importaccount7(): ReadThroughGet;
   set importaccount7(value: string);
+  get issueNo(): ReadThroughGet;
   set issueNo(value: string);
+  get Remark(): ReadThroughGet;
   set Remark(value: string);
+  get bPq(): ReadThroughGet;
   set bPq(value: number);
+  get baBuf(): ReadThroughGet;
   set baBuf(value: string);
+  get Pin(): ReadThroughGet;
   set Pin(value: string);
+  get FdId(): ReadThroughGet;
   set FdId(value: string);
+  get FdChkCode(): ReadThroughGet;
   set FdChkCode(value: string);
+  get curAccntIndex(): ReadThroughGet;
   set curAccntIndex(value: number);
+  get Account(): ReadThroughGet;
   set Account(value: string);
+  get ICC(): ReadThroughGet;
   set ICC(value: string);
+  get TACLen(): ReadThroughGet;
   set TACLen(value: string);
+  get TAC(): ReadThroughGet;
   set TAC(value: string);
+  get PCode(): ReadThroughGet;
   set PCode(value: string);
+  get money(): ReadThroughGet;
   set money(value: string);
+  get AcceptNo(): ReadThroughGet;
   set AcceptNo(value: string);
+  get ImprtAccnt(): ReadThroughGet;
   set ImprtAccnt(value: string);
+  get DateTime(): ReadThroughGet;
   set DateTime(value: string);
+  get AgencyNo(): ReadThroughGet;
   set AgencyNo(value: string);
+  get uiSW12(): ReadThroughGet;
   set uiSW12(value: number);
+  get PaymentType(): ReadThroughGet;
   set PaymentType(value: string);
+  get CancelNo(): ReadThroughGet;
   set CancelNo(value: string);
+  get MerchantID(): ReadThroughGet;
   set MerchantID(value: string);
+  get CheckPINLength(): ReadThroughGet;
   set CheckPINLength(value: number);
+  get CheckPINType(): ReadThroughGet;
   set CheckPINType(value: number);
+  get dwAttrId(): ReadThroughGet;
   set dwAttrId(value: number);
+  get pbAttr(): ReadThroughGet;
   set pbAttr(value: string);
+  get pcbAttrLen(): ReadThroughGet;
   set pcbAttrLen(value: number);
+  get iResetType(): ReadThroughGet;
   set iResetType(value: number);
+  get InquiryTxnID(): ReadThroughGet;
   set InquiryTxnID(value: string);
+  get TransferTxnID(): ReadThroughGet;
   set TransferTxnID(value: string);
+  get tradeLog1(): ReadThroughGet;
   set tradeLog1(value: string);
+  get tradeLog2(): ReadThroughGet;
   set tradeLog2(value: string);
+  get tradeLog3(): ReadThroughGet;
   set tradeLog3(value: string);
+  get tradeLog4(): ReadThroughGet;
   set tradeLog4(value: string);
+  get tradeLog5(): ReadThroughGet;
   set tradeLog5(value: string);
+  get tradeLog6(): ReadThroughGet;
   set tradeLog6(value: string);
+  get tradeLog7(): ReadThroughGet;
   set tradeLog7(value: string);
+  get tradeLog8(): ReadThroughGet;
   set tradeLog8(value: string);
+  get tradeLog9(): ReadThroughGet;
   set tradeLog9(value: string);
+  get tradeLog10(): ReadThroughGet;
   set tradeLog10(value: string);
+  get OptionData1(): ReadThroughGet;
   set OptionData1(value: string);
+  get exportName(): ReadThroughGet;
   set exportName(value: string);
+  get importName(): ReadThroughGet;
   set importName(value: string);
+  get WorkInquiryTxnID(): ReadThroughGet;
   set WorkInquiryTxnID(value: string);
+  get newPinPadReader(): ReadThroughGet;
   set newPinPadReader(value: string);
+  get isPinPadReader(): ReadThroughGet;
   set isPinPadReader(value: string);
+  get WorkInquiryTxnID3(): ReadThroughGet;
   set WorkInquiryTxnID3(value: string);
+  get tokenKey(): ReadThroughGet;
   set tokenKey(value: number);
+  get caReader6(): ReadThroughGet;
   set caReader6(value: string);
+  get caReader7(): ReadThroughGet;
   set caReader7(value: string);
+  get caReader8(): ReadThroughGet;
   set caReader8(value: string);
+  get caReader9(): ReadThroughGet;
   set caReader9(value: string);
+  get caReader10(): ReadThroughGet;
   set caReader10(value: string);
+  get ConfirmName(): ReadThroughGet;
   set ConfirmName(value: string);
+  get ConfirmData(): ReadThroughGet;
   set ConfirmData(value: string);
+  get taxType(): ReadThroughGet;
   set taxType(value: string);
+  get paymentDesc(): ReadThroughGet;
   set paymentDesc(value: string);
+  get deadLine(): ReadThroughGet;
   set deadLine(value: string);
+  get inspectOrg(): ReadThroughGet;
   set inspectOrg(value: string);
+  get InvoiceNo(): ReadThroughGet;
   set InvoiceNo(value: string);
+  get noPullPlugReader(): ReadThroughGet;
   set noPullPlugReader(value: string);
+  get isPullPlugReader(): ReadThroughGet;
   set isPullPlugReader(value: string);
+  get Currency(): ReadThroughGet;
   set Currency(value: string);
+  get VMTmoney(): ReadThroughGet;
   set VMTmoney(value: string);
+  get bankCodeNames(): ReadThroughGet;
   set bankCodeNames(value: string);
+  get initInfos(): ReadThroughGet;
   set initInfos(value: string);
+  get ID(): ReadThroughGet;
   set ID(value: string);
 }
 
@@ -378,7 +477,7 @@ export interface Operations {
   /** No refusal of its own. */
   FiscListImportAccounts: { inputs: never; outputs: "importaccount0" | "importaccount1" | "importaccount2" | "importaccount3" | "importaccount4" | "importaccount5" | "importaccount6" | "importaccount7" };
   /** Refusals: connect-first, no-pin-permit, bad-input */
-  VerifyPIN: { inputs: "baBuf" | "bPq" | "tokenKey"; outputs: "uiSW12" };
+  VerifyPIN: { inputs: "baBuf" | "bPq" | "tokenKey"; outputs: "uiSW12" | "baBuf" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: no-pin-permit, bad-input */
   ChangePIN: { inputs: "Pin" | "CheckPINLength" | "CheckPINType" | "tokenKey"; outputs: "uiSW12" };
   /** No refusal of its own. */
@@ -390,7 +489,7 @@ export interface Operations {
   /** No refusal of its own. */
   FiscListTradeLog: { inputs: never; outputs: "tradeLog1" | "tradeLog2" | "tradeLog3" | "tradeLog4" | "tradeLog5" | "tradeLog6" | "tradeLog7" | "tradeLog8" | "tradeLog9" | "tradeLog10" | "uiSW12" };
   /** Refusals: check-code-reused, connect-first, no-pin-permit, bad-input */
-  GenLoginData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "InquiryTxnID" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" };
+  GenLoginData: { inputs: "FdChkCode" | "InquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
   GenInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "InquiryTxnID" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" };
   /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
@@ -409,7 +508,7 @@ export interface Operations {
   GenWorkInquiryData3: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "WorkInquiryTxnID3" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID3" };
   /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, bad-input */
   GenTransferData2: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "tokenKey"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused */
   GenConfirmData: { inputs: "ConfirmName" | "ConfirmData" | "TAC"; outputs: "OptionData1" | "uiSW12" };
   /** No refusal of its own. */
   GenAesData: { inputs: "issueNo" | "Account" | "AcceptNo" | "ImprtAccnt" | "money" | "tokenKey"; outputs: "OptionData1" | "TAC" | "AcceptNo" | "ImprtAccnt" };

@@ -87,7 +87,7 @@ export function installMockCard(script = {}) {
 
   const member = (name, use) => {
     const found = MEMBERS[name];
-    if (!found) return trouble("unknown-name", { name });
+    if (!found) return trouble("unknown-name");
     if (use === "call" && found.kind !== "method") return trouble("not-a-method", { name });
     if (use !== "call" && found.kind !== "property") return trouble("not-a-property", { name });
     return null;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the page library's generated files in web/ from the page API's tables and the module's member
 table: members.js (the members and each method's inputs and outputs), members.d.ts (their types) and
-codes.js (the codes, refusals, limits and words). With --check it changes nothing and fails when a file
+codes.js (the codes, refusals, limits and words) with codes.d.ts. With --check it changes nothing and fails when a file
 is not what the sources give.
 Usage: web_tables.py --members MEMBERS.json --web FOLDER [--check]"""
 import argparse
@@ -47,7 +47,7 @@ def members_declarations(members, table):
         PROPERTIES="\n".join(f"  /** {type_words(m, table)}; the {m['scope']}'s */\n  {m['name']}: {TS_TYPES[m['type']]};" for m in properties),
         NOT_READABLE=union(m["name"] for m in properties if not m["get"]),
         NOT_WRITABLE=union(m["name"] for m in properties if not m["put"]),
-        WRITES="\n".join(f"  set {m['name']}(value: {TS_TYPES[m['type']]});" for m in properties if m["put"]),
+        WRITES="\n".join(f"  get {m['name']}(): ReadThroughGet;\n  set {m['name']}(value: {TS_TYPES[m['type']]});" for m in properties if m["put"]),
         OPERATIONS="\n".join(operations))
 
 
@@ -59,6 +59,12 @@ def codes_module(table):
         LANGUAGE=exported(template("language.js").rstrip("\n")), SAY=exported(template("say.js").rstrip("\n")))
 
 
+def codes_declarations(table):
+    union = lambda names: "".join(f"\n  | {text(name)}" for name in names)
+    return made_by("web_tables.py", "api/codes.json") + "\n" + fill(
+        template("web_codes.d.ts"), CODES=union(kinds(table)), KINDS=union(table["kinds"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--members", required=True, help="the member table as pageapi-members prints it")
@@ -67,7 +73,7 @@ def main():
     args = parser.parse_args()
     table, members = load(), load_members(args.members)
     made = {"members.js": members_script(members), "members.d.ts": members_declarations(members, table),
-            "codes.js": codes_module(table)}
+            "codes.js": codes_module(table), "codes.d.ts": codes_declarations(table)}
     for name, content in made.items():
         path = os.path.join(args.web, name)
         if not args.check:

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -20,8 +21,11 @@ namespace {
 
 using json = Message;
 
-// A control keeps its page; beyond this many pages the least recently used control goes.
+// A control keeps its page's values; beyond this many pages the least recently used control goes
+// (a browser left open for weeks must not grow the host without bound), and its page is told so at
+// its next request, as long as the host remembers it among the last kMaxForgotten that went.
 constexpr std::size_t kMaxPages = 32;
+constexpr std::size_t kMaxForgotten = 1024;
 
 // The words come when the answer leaves, in the language of the request (Speak).
 json Failure(const json& id, const Outcome& outcome) {
@@ -70,6 +74,8 @@ json FromVariant(const com::Variant& value) {
 // JSON's unsigned 64-bit numbers would otherwise wrap to negative ones.
 bool ToVariant(const json& value, com::Variant& out) {
   if (value.is_string()) {
+    // The control's texts end at a NUL: what follows would be dropped while the page is told it was written.
+    if (value.get_ref<const std::string&>().find('\0') != std::string::npos) return false;
     com::Variant::Own(out, com::AllocBstr(Utf8ToUtf16(value.get<std::string>())));
     return true;
   }
@@ -107,7 +113,8 @@ enum class Use { kSet, kGet, kCall };
 const Member* MemberFor(const json& id, const std::string& name, Use use, std::optional<json>& refusal) {
   const Member* member = FindMemberByName(Utf8ToUtf16(name));
   if (member == nullptr) {
-    refusal = Failure(id, "unknown-name", name);
+    // The page's own text is not spoken back in the words.
+    refusal = Failure(id, "unknown-name");
   } else if (use == Use::kCall && member->kind != Member::Kind::kMethod) {
     refusal = Failure(id, "not-a-method", name);
   } else if (use != Use::kCall && member->kind != Member::Kind::kProperty) {
@@ -211,12 +218,15 @@ com::IDispatch* PageBridge::ControlFor(const std::string& doc, const std::string
   controls_.push_front({doc, control});
   if (controls_.size() > kMaxPages) {
     controls_.back().control->Release();
+    forgotten_.push_back(std::move(controls_.back().doc));
     controls_.pop_back();
+    if (forgotten_.size() > kMaxForgotten) forgotten_.pop_front();
   }
   return control;
 }
 
 void PageBridge::Leave(const std::string& doc) {
+  std::erase(forgotten_, doc);
   for (auto it = controls_.begin(); it != controls_.end(); ++it) {
     if (it->doc != doc) continue;
     it->control->Release();
@@ -276,6 +286,8 @@ json PageBridge::AnswerRequest(const json& request) {
   std::optional<json> refusal;
   const Member* member = MemberFor(id, name, use, refusal);
   if (member == nullptr) return *refusal;
+  // Fresh values in place of those the page wrote would sign what the page never meant.
+  if (std::find(forgotten_.begin(), forgotten_.end(), PageOf(request)) != forgotten_.end()) return Failure(id, "page-forgotten");
   com::IDispatch* control = ControlFor(PageOf(request), page);
   if (control == nullptr) return Failure(id, "internal");
   lastPage_ = page;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <deque>
 #include <list>
 #include <string>
 
@@ -64,6 +65,7 @@ class PageBridge {
 
   ControlMaker maker_;
   std::list<PageControl> controls_;  // most recently used first
+  std::deque<std::string> forgotten_;  // pages whose values went to make room, oldest first
   std::string lastPage_;             // the address of the last page that used the session
 };
 

@@ -35,7 +35,9 @@ com::HResult PutValue(lib& core, const Member& member, const Property& property,
   if (member.type == com::VarType::kBstr) {
     std::u16string text;
     const com::HResult changed = com::ChangeToText(value, text);
-    if (com::Succeeded(changed)) property.writeText(core, text);
+    if (!com::Succeeded(changed)) return changed;
+    if (property.takesText && !property.takesText(core, text)) return com::kOverflow;
+    property.writeText(core, text);
     return changed;
   }
   std::int32_t number = 0;

@@ -56,13 +56,15 @@ std::vector<OperationIo> Build() {
       {"GetCardStatus", {"baReaderName"}, {"ulState", "ulLen", "baATR"}, {}},
       {"FiscListAccounts", {}, Join({{"issueNo", "Remark"}, kAccounts}), {}},
       {"FiscListImportAccounts", {}, kImportAccounts, {}},
-      {"VerifyPIN", {"baBuf", "bPq", "tokenKey"}, {"uiSW12"}, {1013, 1014, 1016, 1003}},
+      // A verified card's accounts are read again; baBuf becomes the block the card got.
+      {"VerifyPIN", {"baBuf", "bPq", "tokenKey"}, Join({{"uiSW12", "baBuf", "issueNo", "Remark"}, kAccounts}), {1013, 1014, 1016, 1003}},
       {"ChangePIN", {"Pin", "CheckPINLength", "CheckPINType", "tokenKey"}, {"uiSW12"}, {1001, 1002, 1003}},
       {"CheckCardInsert", {"baReaderName"}, {}, {}},
       {"GetReaderStatus", {"dwAttrId"}, {"pbAttr", "pcbAttrLen"}, {}},
       {"ReConnectCard", {"iResetType"}, {"ulProtocol"}, {}},
       {"FiscListTradeLog", {}, Join({kTradeLog, {"uiSW12"}}), {}},
-      {"GenLoginData", Join({inquiry, {"InquiryTxnID"}, kAccounts}), Join({kTacOutputs, {"InquiryTxnID"}}),
+      // The login signs with the card's first account, read again, and seals no data of the page's.
+      {"GenLoginData", {"FdChkCode", "InquiryTxnID"}, Join({kTacOutputs, {"InquiryTxnID", "issueNo", "Remark"}, kAccounts}),
        kFrameRefusals},
       {"GenInquiryData", Join({inquiry, {"InquiryTxnID"}, kAccounts}), Join({kTacOutputs, {"InquiryTxnID"}}),
        {1016, 1004, 1018, 1005}},
@@ -79,7 +81,8 @@ std::vector<OperationIo> Build() {
       {"GenWorkInquiryData3", Join({inquiry, {"WorkInquiryTxnID3"}, kAccounts}),
        Join({kTacOutputs, {"WorkInquiryTxnID3"}}), {1016, 1004, 1018, 1005}},
       {"GenTransferData2", transferInputs, transferOutputs, JoinCodes({kAmountRefusals, {1005}, kPullPlug})},
-      {"GenConfirmData", {"ConfirmName", "ConfirmData", "TAC"}, {"OptionData1", "uiSW12"}, kPullPlug},
+      // 1018 here: no PIN is kept to confirm with.
+      {"GenConfirmData", {"ConfirmName", "ConfirmData", "TAC"}, {"OptionData1", "uiSW12"}, JoinCodes({{1018}, kPullPlug})},
       {"GenAesData", {"issueNo", "Account", "AcceptNo", "ImprtAccnt", "money", "tokenKey"},
        {"OptionData1", "TAC", "AcceptNo", "ImprtAccnt"}, {}},
       {"GenAesTaxData", {"issueNo", "Account", "CancelNo", "money"}, {"OptionData1", "TAC"}, {}},

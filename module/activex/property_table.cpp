@@ -30,7 +30,7 @@ class TableBuilder {
   void Integer(std::string name, Access access, std::function<std::int32_t(lib&)> read,
                std::function<void(lib&, std::int32_t)> write) {
     entries_.push_back({std::move(name), Property::Type::Integer, access.commandGet, access.commandSet, false, std::move(read),
-                        std::move(write), nullptr, nullptr});
+                        std::move(write), nullptr, nullptr, nullptr});
   }
 
   void PlainInteger(std::string name, std::int32_t lib::*member) {
@@ -40,7 +40,7 @@ class TableBuilder {
   void Text(std::string name, Access access, std::function<corvane::Text(lib&)> read,
             std::function<void(lib&, const std::u16string&)> write) {
     entries_.push_back({std::move(name), Property::Type::Text, access.commandGet, access.commandSet, false, nullptr, nullptr,
-                        std::move(read), std::move(write)});
+                        std::move(read), std::move(write), nullptr});
   }
 
   void PlainText(std::string name, Access access, std::function<TextField&(lib&)> field) {
@@ -143,6 +143,7 @@ std::vector<Property> BuildTable() {
   t.Text(
       "newPinPadReader", kGetSet, [](lib& l) { return Text(l.newPinPadReader.Wide()); },
       [](lib& l, const std::u16string& v) { l.PutNewPinPadReader(v); });
+  t.Last().takesText = [](lib& l, const std::u16string& v) { return l.TakesNewPinPadReader(v); };
   t.Text(
       "isPinPadReader", kGetSet, [](lib& l) { return Text(l.IsPinPadReader() ? u"True" : u"False"); },
       [](lib&, const std::u16string&) {});

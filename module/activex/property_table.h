@@ -26,6 +26,8 @@ struct Property {
   // nullopt: the property has never had a value at all.
   std::function<std::optional<std::u16string>(lib&)> readText;
   std::function<void(lib&, const std::u16string&)> writeText;
+  // A text the property does not take (a write past its bound); null: it takes any.
+  std::function<bool(lib&, const std::u16string&)> takesText;
 };
 
 const Property* FindProperty(std::string_view name);

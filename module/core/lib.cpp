@@ -1,6 +1,8 @@
 #include "core/lib.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "build_settings.h"
 #include "core/money.h"
@@ -28,6 +30,17 @@ void KeyCipher(CRijndael& cipher) {
 bool ListContains(std::string_view list, std::string_view name) {
   if (list.empty()) return false;
   return list.find(name) != std::string_view::npos;
+}
+
+// The list's names: it starts with a comma, so each name follows one.
+std::vector<std::string_view> ListNames(std::string_view list) {
+  std::vector<std::string_view> names;
+  for (std::size_t at = list.find(','); at != std::string_view::npos;) {
+    const std::size_t next = list.find(',', at + 1);
+    names.push_back(list.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+    at = next;
+  }
+  return names;
 }
 
 }  // namespace
@@ -118,8 +131,15 @@ void lib::PutMerchantID(const std::u16string& text) {
   MerchantID.AssignAnsi(ZeroPadLeft(given.Ansi(), 30));
 }
 
+bool lib::TakesNewPinPadReader(const std::u16string& text) const {
+  const auto names = ListNames(pinPadReaderList);
+  return names.size() < kMaxPinPadReaders || std::find(names.begin(), names.end(), Utf16ToAnsi(text)) != names.end();
+}
+
 void lib::PutNewPinPadReader(const std::u16string& text) {
-  if (!PutText(newPinPadReader, text)) return;
+  if (!TakesNewPinPadReader(text) || !PutText(newPinPadReader, text)) return;
+  const auto names = ListNames(pinPadReaderList);
+  if (std::find(names.begin(), names.end(), newPinPadReader.Ansi()) != names.end()) return;
   pinPadReaderList += ',';
   pinPadReaderList += newPinPadReader.Ansi();
 }

@@ -133,6 +133,10 @@ class lib {
   std::u16string GetImprtAccnt() const;
   void PutOptionData1(const std::u16string& text);
   void PutMerchantID(const std::u16string& text);
+  // The PIN-pad reader list keeps each name once and at most kMaxPinPadReaders of them: a page
+  // writing names in a loop must not grow the process without bound.
+  static constexpr std::size_t kMaxPinPadReaders = 32;
+  bool TakesNewPinPadReader(const std::u16string& text) const;
   void PutNewPinPadReader(const std::u16string& text);
   void PutIDisConnectType(std::int32_t value);
   void PutIResetType(std::int32_t value);

@@ -254,9 +254,9 @@ TEST_F(PcscdSession, TheNativeHostTellsCardsComingAndGoing) {
   ASSERT_NE(host.Receive().value_or("").find("\"ok\":true"), std::string::npos);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the watch takes its first look
   PeerProcess& card = InsertCard(kCard);
-  EXPECT_EQ(host.Receive(10).value_or(""), R"({"event":"card-inserted","reader":")" + kReader0 + R"(","type":"event"})");
+  EXPECT_EQ(host.Receive(10).value_or(""), R"({"type":"event","event":"card-inserted","reader":")" + kReader0 + R"("})");
   EXPECT_EQ(card.Ask("pull"), "ok");
-  EXPECT_EQ(host.Receive(10).value_or(""), R"({"event":"card-removed","reader":")" + kReader0 + R"(","type":"event"})");
+  EXPECT_EQ(host.Receive(10).value_or(""), R"({"type":"event","event":"card-removed","reader":")" + kReader0 + R"("})");
   ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":0})"));
   host.Receive();
   EXPECT_EQ(card.Ask("insert"), "ok");

@@ -1,4 +1,5 @@
 // The native host's frames and its answers, on controls of the core object over the simulated card.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -191,13 +192,24 @@ TEST_F(BridgeFixture, BrokenAndUnknownRequestsGetClearAnswers) {
   EXPECT_EQ(hello["session"], "s1");
 }
 
+// Past the limit the least recently used page's values go, and that page is told so at its next
+// request, never handed fresh values; once it leaves (a reload), the page starts anew.
 TEST_F(BridgeFixture, PagesKeepControlsOfTheirOwnUpToALimit) {
-  for (int i = 0; i < 40; ++i) Ask("https://ebank.corvane.example/page" + std::to_string(i), "get", "versionID");
+  const auto page = [](int i) { return "https://ebank.corvane.example/page" + std::to_string(i); };
+  ASSERT_EQ(Ask(page(0), "set", "FdChkCode", "30000001")["ok"], true);
+  for (int i = 1; i < 40; ++i) Ask(page(i), "get", "versionID");
   EXPECT_EQ(made, 40);
-  Ask("https://ebank.corvane.example/page39", "get", "versionID");
+  Ask(page(39), "get", "versionID");
   EXPECT_EQ(made, 40) << "a recent page keeps its control";
-  Ask("https://ebank.corvane.example/page0", "get", "versionID");
-  EXPECT_EQ(made, 41) << "the oldest page's control was let go";
+  for (const char* op : {"get", "mth"}) {
+    const json forgotten = Ask(page(0), op, op == std::string("get") ? "versionID" : "ConnectReader");
+    EXPECT_EQ(forgotten["error"], "page-forgotten") << forgotten.dump();
+    EXPECT_EQ(forgotten["kind"], "setup");
+  }
+  EXPECT_EQ(made, 40) << "no fresh values for a forgotten page";
+  Ask({{"id", 1}, {"op", "leave"}, {"page", page(0)}});
+  EXPECT_EQ(Ask(page(0), "get", "versionID")["ok"], true) << "the page loaded again";
+  EXPECT_EQ(made, 41);
 }
 
 // The strictness of the page's edge: a read of a method never runs it, a text over the module's limit
@@ -227,6 +239,9 @@ TEST_F(BridgeFixture, ThePagesEdgeRefusesWhatTheModuleWouldIgnore) {
       {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}}}, {"outputs", {"tokenKey"}}}, "not-allowed"},
       {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", "1"}}}, {"outputs", {"TAC", 5}}}, "bad-request"},
       {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", json::array({1})}}, "bad-request"},
+      {{{"op", "set"}, {"name", "FdChkCode"}, {"value", std::string("2000\0" "0002", 9)}}, "bad-value"},
+      {{{"op", "run"}, {"name", "GenLoginData"}, {"inputs", {{"FdChkCode", std::string("3\0", 2)}}}}, "bad-value"},
+      {{{"op", "get"}, {"name", "<img src=x onerror=alert(1)>"}}, "unknown-name"},
   };
   for (const Case& c : cases) {
     json request = c.request;
@@ -238,10 +253,26 @@ TEST_F(BridgeFixture, ThePagesEdgeRefusesWhatTheModuleWouldIgnore) {
     EXPECT_EQ(answer["error"], c.error);
     EXPECT_EQ(answer["kind"], "page");
     EXPECT_FALSE(answer["message"].get<std::string>().empty());
+    EXPECT_EQ(answer["message"].get<std::string>().find("<img"), std::string::npos) << "the page's text is not spoken back";
   }
   EXPECT_EQ(Ask(kPage, "get", "FdChkCode")["value"], "20000001") << "no refused run wrote anything";
   EXPECT_EQ(pcsc.Sent(kReader).size(), sent) << "no refused request reached the card";
   EXPECT_EQ(Ask(kPage, "set", "Remark", "轉" + std::string(2498, 'x'))["ok"], true) << "2500 bytes of Big5 fit";
+}
+
+// The PIN-pad reader list keeps each name once, up to its bound; past it a new name is refused, and
+// the names in it still make their readers PIN pads.
+TEST_F(BridgeFixture, ThePinPadReaderListIsBounded) {
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < lib::kMaxPinPadReaders; ++i)
+      ASSERT_EQ(Ask(kPage, "set", "newPinPadReader", "Pad " + std::to_string(i))["ok"], true) << "a name written again is taken";
+  EXPECT_EQ(static_cast<std::size_t>(std::count(core.pinPadReaderList.begin(), core.pinPadReaderList.end(), ',')), lib::kMaxPinPadReaders)
+      << "each name once: " << core.pinPadReaderList;
+  const json full = Ask(kPage, "set", "newPinPadReader", "Pad 99");
+  EXPECT_EQ(full["error"], "bad-value") << full.dump();
+  EXPECT_EQ(core.pinPadReaderList.find("Pad 99"), std::string::npos);
+  Ask(kPage, "set", "baReaderName", "Pad 7");
+  EXPECT_EQ(Ask(kPage, "get", "isPinPadReader")["value"], "True");
 }
 
 // Where pages are kept apart (the browser's host), what a page writes and what its calls produce are

@@ -27,6 +27,10 @@ MISTAKES = [
     ("an input of the wrong type", "{ FdChkCode: checkCode }", "{ FdChkCode: 30000001 }", "TS2322"),
     ("an input the method does not read", "{ FdChkCode: checkCode }", '{ FdChkCode: checkCode, money: "100" }', "TS2353"),
     ("an output of another method", '["TAC", "OptionData1"]', '["TAC", "tradeLog1"]', "TS2322"),
+    ("a property read bare, not through get", "READERS.slice(0, await card.get.iNoR)", "READERS.slice(0, card.iNoR)", "TS2345"),
+    ("a code that is not the table's", 'error.kind === "person"', 'error.code === "pin-wrnog"', "TS2367"),
+    ("a kind that is not the table's", 'error.kind === "person"', 'error.kind === "persons"', "TS2367"),
+    ("an input the login does not read", "{ FdChkCode: checkCode }", '{ FdChkCode: checkCode, OptionData1: "data" }', "TS2353"),
 ]
 
 
