@@ -67,6 +67,8 @@ export declare const PAGE_CODES: { readonly [C in Code]: { readonly kind: Kind }
 export declare const DETAIL_CODES: { readonly [detail: string]: Code };
 /** The first module refusal each code comes from. */
 export declare const REFUSAL_DETAIL: { readonly [C in Code]?: number };
+/** Each PC/SC result (a method's negative ret) that has a code of its own; any other is "reader-failure". */
+export declare const PCSC_CODES: { readonly [ret: string]: Code };
 /** The host's and the module's limits: a frame's bytes, a page address's characters, a text's bytes. */
 export declare const LIMITS: { readonly messageBytes: number; readonly pageAddress: number; readonly textBytes: number };
 /** The catalogues of words, one per language. */

@@ -1,82 +1,340 @@
 // A card for a page's own unit tests, without a browser: `installMockCard(script)` puts a card object
 // where the extension puts its own (`window.corvaneCard`), and `openCard()` then opens it. It answers
-// as the module does (the same codes, kinds and words, from the page API's table), following a
-// script of what the person and the card do:
-//   pin             the card's PIN ("1234"); a wrong one uses a try (63Cx), the last blocks it (6983)
-//   tries           tries left on the card (3)
+// as the module does on the browser's host (the same rets, status words, refusals, codes, kinds and
+// words, from the page API's table); a differential test holds it to the module, session by session.
+// The script says what the card holds and what the person and the card do:
+//   card            { issueNo, accounts: [8 texts of 16 digits], pin, tries, icc, readers: [names] }
+//   pin, tries      the card's PIN ("1234") and tries (3), as card.pin and card.tries
 //   person          "confirms", "cancels" or "lets-the-countdown-run-out" in the module's dialogs
 //   pulledDuring    a method during which the card is taken out of the reader
 //   host            "installed", "missing" or "other-version"
 //   lang            the language of the words, as a page's <html lang> ("zh-TW": Traditional Chinese);
 //                   the page's own, or the browser's, when not given ("en" in Node)
+// Besides the card object's own members, `pull()` and `insert()` take the card out and put it back.
+// The TAC and the sealed OptionData1 have the module's form (hexadecimal of the module's lengths) but
+// not its values: the mock holds neither the card's key nor the bank's.
 import { MEMBERS } from "./members.js";
-import { DETAIL_CODES, PAGE_CODES, REFUSAL_DETAIL, say, wordsLanguage } from "./codes.js";
+import { DETAIL_CODES, PAGE_CODES, PCSC_CODES, say, wordsLanguage } from "./codes.js";
 
 const REFUSED = -1001;
-const REMOVED_CARD = 0x80100069 | 0;  // SCARD_W_REMOVED_CARD
-const SIGNING = /^Gen/;
-const DIALOGS = new Set(["GenTransferData", "GenTransferData2", "GenTaxData", "GenPAYData", "GenCreditCardData", "GenYUBData",
-                         "GenNBTfrData", "GenDonateData", "GenCHTPAYData", "GenFIXDEPData", "GenVMTData", "GenSubVMTData"]);
+const SITE_REFUSED = 1016;
+// The PC/SC results the mock gives, as the host names them.
+const PCSC = { INVALID_HANDLE: 0x80100003 | 0, NO_SMARTCARD: 0x8010000c | 0, UNKNOWN_READER: 0x80100009 | 0,
+               REMOVED_CARD: 0x80100069 | 0, RESET_CARD: 0x80100068 | 0 };
+const OK = 0x9000;
+const HOME_BANK = "961";  // the bank whose cards sign with the page's transaction codes
+const ASKS_THE_CARD = new Set(["VerifyPIN", "ChangePIN", "FiscListAccounts", "FiscListImportAccounts", "FiscListTradeLog",
+                               "CardDetectPullPlug"]);
+const DIALOG_METHODS = new Set(["GenTransferData", "GenTransferData2", "GenTaxData", "GenPAYData", "GenCreditCardData", "GenYUBData",
+                                "GenNBTfrData", "GenDonateData", "GenCHTPAYData", "GenFIXDEPData", "GenVMTData", "GenSubVMTData",
+                                "GenConfirmData", "OpenOtherDlg", "OpenOftenDlg", "OpenAppointDlg"]);
+const CARD = { issueNo: "96100042", accounts: ["0040000123456789", "0040000987654321"], icc: "ICC00001",
+               readers: ["Corvane Reader 00"] };
+
+// The digits a page's scrambled PIN stands for, as the module decodes them with the page's key: each
+// digit's letter under the key, the smallest digit for a letter that several share.
+function digitLetters(key) {
+  const swapEvenPairs = Math.trunc(key / 100000) % 2 === 1;
+  const pairs = swapEvenPairs ? [[0, 2], [4, 6]] : [[0, 3], [6, 9]];
+  const permute = (d) => { for (const [a, b] of pairs) { if (d === a) return b; if (d === b) return a; } return d; };
+  const baseMode = Math.trunc(key / 10000) % 3;
+  const hundreds = Math.abs(Math.trunc((key % 1000) / 100));
+  const c = Math.trunc(key / 1000) % 2 === 1 ? hundreds : -hundreds;
+  const units = Math.abs(key % 10);
+  const e = Math.trunc(key / 10) % 2 === 1 ? units : -units;
+  return Array.from({ length: 10 }, (_, digit) => {
+    const p = permute(digit);
+    const base = baseMode === 1 ? 18 + p : baseMode === 2 ? 18 + Math.trunc((p + 1) / 2) : 18;
+    return String.fromCharCode(65 + ((base + p + c + e) % 26));
+  });
+}
+
+function decodePin(given, key) {
+  const letters = digitLetters(key);
+  let decoded = "";
+  let fault = 0;
+  for (const ch of given) {
+    if (ch >= "0" && ch <= "9") {
+      decoded += ch;
+      continue;
+    }
+    const digit = letters.indexOf(ch);
+    if (digit < 0) fault = 1002;
+    decoded += digit < 0 ? ch : String(digit);
+  }
+  if (decoded.length > 16) return { fault: 1001 };
+  return { fault, block: (decoded + "F".repeat(16)).slice(0, 16) };
+}
 
 export function installMockCard(script = {}) {
   const page = typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "en";
-  const settings = { pin: "1234", tries: 3, person: "confirms", pulledDuring: null, host: "installed", lang: page, ...script };
+  const settings = { person: "confirms", pulledDuring: null, host: "installed", lang: page, ...script };
+  const profile = { ...CARD, pin: settings.pin ?? "1234", tries: settings.tries ?? 3, ...(script.card || {}) };
+  const accounts = Array.from({ length: 8 }, (_, i) => profile.accounts[i] ?? "");
   const language = wordsLanguage(settings.lang);
   const words = (code, values = {}) => say("code." + code, language, values);
-  const trouble = (code, values, extra = {}) =>
+  const trouble = (code, values = {}, extra = {}) =>
     Object.assign({ ok: false, code, error: code, kind: PAGE_CODES[code].kind, message: words(code, values) }, extra);
+
+  // What the module keeps: the page's values, the session (context, card handle, reader, the site's
+  // decision, the PIN's permit, the kept PIN, the last check code) and the card's own state.
   const values = {};
-  const usedCheckCodes = new Set();
-  let connected = false;
-  let verified = false;
-  let tries = settings.tries;
+  const session = { context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
+                    noPullPlug: false, login: null };
+  const chip = { present: true, verified: false, selected: false, tries: profile.tries };
+  const text = (name) => (typeof values[name] === "string" ? values[name] : "");
+  const number = (name) => (typeof values[name] === "number" ? values[name] : 0);
+  const refuse = (detail) => {
+    values.uiSW12 = detail;
+    return REFUSED;
+  };
+  const slots = Array.from({ length: 8 }, (_, i) => profile.accounts[i] ?? "0".repeat(16));
+  const filled = (account) => account !== "0".repeat(16) && account !== " ".repeat(16) && account !== "";
+
+  // One command to the card: its status word, or the PC/SC result when the card cannot be asked.
+  const transmit = (answer) => {
+    if (!session.handle) return { ret: PCSC.INVALID_HANDLE };
+    if (session.handle.removed) return { ret: PCSC.REMOVED_CARD };
+    const sw = answer();
+    values.uiSW12 = sw;
+    return { ret: 0, sw };
+  };
+  const letGo = (disposition) => {
+    if (!session.handle) return;
+    if ((disposition !== 0 || session.verifiedHere) && !session.handle.removed && chip.present) resetChip();
+    session.verifiedHere = false;
+    session.handle = null;
+  };
+  const resetChip = () => {
+    chip.verified = false;
+    chip.selected = false;
+  };
+  const forgetKeptPin = () => { session.kept = ""; };
+  const connectToCard = () => {
+    letGo(0);
+    session.verifiedHere = false;
+    if (!session.context) return PCSC.INVALID_HANDLE;
+    if (!profile.readers.includes(text("baReaderName"))) return PCSC.UNKNOWN_READER;
+    if (!chip.present) return PCSC.NO_SMARTCARD;
+    session.handle = { removed: false };
+    session.reader = text("baReaderName");
+    values.ulProtocol = 2;
+    const selected = transmit(() => ((chip.selected = true), OK));
+    if (selected.ret) return selected.ret;
+    session.permit = false;
+    session.kept = "";
+    session.lastCheckCode = "";
+    return 0;
+  };
+  const readAccounts = () => {
+    if (!session.site) return refuse(1016);
+    let ret = 0;
+    const read = transmit(() => (chip.selected ? OK : 0x6a82));
+    if (read.ret || read.sw !== OK) return read.ret;
+    values.issueNo = profile.issueNo;
+    slots.forEach((account, i) => {
+      values[`account${i}`] = account;
+      if (filled(account)) ret += 1;
+    });
+    return ret;
+  };
+  const checkCode = () => {
+    const code = text("FdChkCode");
+    if (code.length !== 8) return refuse(1004);
+    if (code === session.lastCheckCode) return refuse(1018);
+    session.lastCheckCode = code;
+    return 0;
+  };
+  const requireAccount = () => (text("Account").length === 16 ? 0 : refuse(1005));
+  const bytes = (value) => value.length;  // the mock's values are ASCII where this counts
+  const seal = () => {
+    const sealed = text("TAC") + text("OptionData1");
+    if (bytes(sealed) > 1024) return refuse(1020);
+    values.OptionData1 = sealed ? "0".repeat(Math.ceil(bytes(sealed) / 32) * 64) : "";
+    return 0;
+  };
+  const signed = (code) => {
+    const asked = transmit(() => (chip.selected ? OK : 0x6986));
+    if (asked.ret) return asked.ret;
+    if (asked.sw === OK) {
+      values.ICC = profile.icc;
+      values.TACLen = "8";
+      values.TAC = "0".repeat(16);
+      values.PCode = code;
+    }
+    return 0;
+  };
+  const txnCode = (field) => {
+    if (!(values.issueNo ?? "").startsWith(HOME_BANK)) values[field] = "2500";
+    return values[field] ?? (field === "InquiryTxnID" ? "2500" : "");
+  };
+  const pickAccount = () => {
+    const index = number("curAccntIndex");
+    if (index >= 1 && index <= 8) values.Account = values[`account${index - 1}`] ?? "";
+  };
+  // The countdown in the dialog, then the card that came back: the login's, taking the kept PIN.
+  const countdown = () => {
+    // A card that is not there when the countdown starts: the person puts it back, and the countdown
+    // then waits for a pull that does not come.
+    if (!chip.present) {
+      insert();
+      return 1015;
+    }
+    if (settings.person === "lets-the-countdown-run-out") return 1015;
+    chip.present = true;
+    chip.tries = profile.tries;
+    resetChip();
+    if (session.handle) session.handle.removed = true;
+    values.baReaderName = session.reader ?? text("baReaderName");
+    const permit = session.permit;
+    if (connectToCard() !== 0 || !session.login) return 2010;
+    session.permit = permit;
+    const verified = chip.tries > 0;
+    if (verified) {
+      chip.verified = true;
+      values.uiSW12 = OK;
+    }
+    session.kept = "";
+    return verified ? 0 : 2011;
+  };
+  const dialog = () => {
+    const end = session.noPullPlug ? 0 : countdown();
+    const shown = end === 0 && settings.person !== "cancels";
+    if (shown) return 0;
+    session.lastCheckCode = "";
+    return refuse(end === 0 || end === 1015 ? 1015 : end);
+  };
+  const verifyPin = () => {
+    if (!session.site) return refuse(1016);
+    readAccounts();
+    const given = text("baBuf");
+    const reference = number("bPq");
+    if (!given) return refuse(1013);
+    if (reference < 1 || reference > 255) return refuse(1014);
+    let block = given;
+    if (!/^\d{0,16}F*$/.test(given) || given.length !== 16) {
+      const decoded = decodePin(given, number("tokenKey"));
+      if (decoded.fault) return refuse(decoded.fault);
+      block = decoded.block;
+      values.baBuf = block;
+    }
+    transmit(() => OK);  // the card's identity, asked first
+    const verify = transmit(() => {
+      if (chip.tries <= 0) return 0x6983;
+      if (block === (profile.pin + "F".repeat(16)).slice(0, 16)) {
+        chip.tries = 3;
+        chip.verified = true;
+        return OK;
+      }
+      chip.verified = false;
+      chip.tries -= 1;
+      return chip.tries === 0 ? 0x6983 : 0x63c0 | chip.tries;
+    });
+    if (verify.ret || verify.sw !== OK) {
+      forgetKeptPin();
+      session.permit = false;
+      return verify.ret;
+    }
+    session.kept = block;
+    session.permit = true;
+    session.verifiedHere = true;
+    return 0;
+  };
+
+  const methods = {
+    ConnectReader: () => {
+      if (session.context) {
+        letGo(0);
+        session.context = false;
+      }
+      session.context = true;
+      return 0;
+    },
+    ListReaders: () => {
+      if (!session.context) return PCSC.INVALID_HANDLE;
+      profile.readers.forEach((name, i) => { values[`caReader${i + 1}`] = name; });
+      if (profile.readers.length < 10) values[`caReader${profile.readers.length + 1}`] = "";
+      values.iNoR = profile.readers.length;
+      return 0;
+    },
+    ConnectCard: () => {
+      forgetKeptPin();
+      const ret = connectToCard();
+      session.site = true;
+      return ret;
+    },
+    DisConnectCard: () => {
+      const handle = session.handle;
+      letGo(number("iDisConnectType"));
+      forgetKeptPin();
+      return handle ? 0 : PCSC.INVALID_HANDLE;
+    },
+    FiscListAccounts: () => readAccounts(),
+    VerifyPIN: () => verifyPin(),
+    GenLoginData: () => {
+      if (!session.site) return refuse(1016);
+      if (checkCode()) return REFUSED;
+      if (!session.permit) return refuse(1003);
+      session.permit = false;
+      readAccounts();
+      const code = txnCode("InquiryTxnID");
+      values.Account = values.account0 ?? "";
+      if (requireAccount()) return REFUSED;
+      if (code.length !== 4) return refuse(1021);
+      const ret = signed(code);
+      if (ret) return ret;
+      values.OptionData1 = "";
+      if (seal()) return REFUSED;
+      session.login = true;
+      return 0;
+    },
+    GenInquiryData: () => {
+      if (!session.site) return refuse(1016);
+      if (checkCode()) return REFUSED;
+      readAccounts();
+      const code = txnCode("InquiryTxnID");
+      pickAccount();
+      if (requireAccount()) return REFUSED;
+      if (code.length !== 4) return refuse(1021);
+      const ret = signed(code);
+      if (ret) return ret;
+      return seal() ? REFUSED : 0;
+    },
+    GenConfirmData: () => {
+      if (!session.site) return refuse(1016);
+      if (!session.kept) return refuse(1018);
+      const ended = dialog();
+      if (ended) return ended;
+      return seal() ? REFUSED : 0;
+    },
+  };
 
   function outcome(method) {
-    if (settings.host !== "installed") return { ret: 0, sw: 0 };
-    if (method === "ConnectReader" || method === "ListReaders") return { ret: 0, sw: 0 };
-    if (method === "ConnectCard") {
-      connected = true;
-      return { ret: 0, sw: 0 };
-    }
-    if (!connected) return { ret: REFUSED, sw: REFUSAL_DETAIL["connect-first"] };
-    if (settings.pulledDuring === method) {
-      connected = false;
-      return { ret: REMOVED_CARD, sw: 0 };
-    }
-    if (method === "VerifyPIN") {
-      if (tries === 0) return { ret: 0, sw: 0x6983 };
-      if (values.baBuf === settings.pin) {
-        tries = settings.tries;
-        verified = true;
-        return { ret: 0, sw: 0x9000 };
-      }
-      tries -= 1;
-      return { ret: 0, sw: tries === 0 ? 0x6983 : 0x63c0 | tries };
-    }
-    if (SIGNING.test(method)) {
-      if (!verified) return { ret: REFUSED, sw: REFUSAL_DETAIL["no-pin-permit"] };
-      if (usedCheckCodes.has(values.FdChkCode)) return { ret: REFUSED, sw: REFUSAL_DETAIL["check-code-reused"] };
-      if (DIALOGS.has(method) && settings.person === "cancels") return { ret: REFUSED, sw: REFUSAL_DETAIL["cancelled"] };
-      if (DIALOGS.has(method) && settings.person === "lets-the-countdown-run-out") return { ret: REFUSED, sw: REFUSAL_DETAIL["card-not-pulled"] };
-      usedCheckCodes.add(values.FdChkCode);
-      values.TAC = "0123456789ABCDEF";
-      values.PCode = "2500";
-      return { ret: 0, sw: 0x9000 };
-    }
-    return { ret: 0, sw: 0x9000 };
+    const run = methods[method];
+    if (!run) return 0;
+    if (settings.pulledDuring === method) pull();
+    return run();
+  }
+  function pull() {
+    chip.present = false;
+    resetChip();
+    if (session.handle) session.handle.removed = true;
+  }
+  function insert() {
+    chip.present = true;
+    chip.tries = profile.tries;
+    resetChip();
   }
 
   // The code of a method's outcome, as the host classifies it.
-  function failureOf(ret, sw, method) {
-    if (ret === REFUSED) {
-      return trouble(DETAIL_CODES[sw]);
-    }
-    if (ret === REMOVED_CARD) return trouble("no-card");
-    if (!SIGNING.test(method) && method !== "VerifyPIN") return null;
-    if (sw === 0x9000) return null;
+  function failureOf(method, ret, sw) {
+    if (ret === SITE_REFUSED) return trouble("refused-origin", {}, { detail: SITE_REFUSED });
+    if (ret === REFUSED) return trouble(DETAIL_CODES[sw] ?? "bad-input", { detail: String(sw) });
+    if (ret < 0) return trouble(PCSC_CODES[ret] ?? "reader-failure", { pcsc: "0x" + (ret >>> 0).toString(16).toUpperCase() });
+    if (!(ASKS_THE_CARD.has(method) || method.startsWith("Gen")) || sw === OK) return null;
     if ((sw & 0xfff0) === 0x63c0) return trouble("pin-wrong", { tries: sw & 0x0f });
     if (sw === 0x6983) return trouble("pin-blocked");
-    return trouble("card-refused", { sw: sw.toString(16).toUpperCase() });
+    return trouble("card-refused", { sw: sw.toString(16).toUpperCase().padStart(4, "0") });
   }
 
   function hostTrouble() {
@@ -86,11 +344,30 @@ export function installMockCard(script = {}) {
   }
 
   const member = (name, use) => {
-    const found = MEMBERS[name];
+    const found = Object.prototype.hasOwnProperty.call(MEMBERS, name) ? MEMBERS[name] : undefined;
     if (!found) return trouble("unknown-name");
     if (use === "call" && found.kind !== "method") return trouble("not-a-method", { name });
     if (use !== "call" && found.kind !== "property") return trouble("not-a-property", { name });
+    if ((use === "get" && !found.get) || (use === "set" && !found.put)) return trouble("not-allowed", { name });
     return null;
+  };
+  // A value as the host takes it for the member's type.
+  const valueFor = (name, value) => {
+    const type = MEMBERS[name].type;
+    if (type === "string") {
+      if (typeof value === "string" && !value.includes("\0")) return { value };
+      if (typeof value === "number" || typeof value === "boolean") return { value: String(value) };
+      return { refused: trouble("bad-value", { name }) };
+    }
+    const number = typeof value === "string" && value.trim() !== "" ? Number(value) : value;
+    if (typeof number !== "number" || !Number.isFinite(number)) return { refused: trouble("bad-value", { name }) };
+    return { value: Math.round(number) };
+  };
+  const read = (name) => {
+    if (name === "uiSW12") return values.uiSW12 ?? 0;
+    if (name === "versionID") return "1,0,0,2";
+    if (name === "baBuf" || name === "Pin") return text(name) ? "*".repeat(text(name).length) : "";
+    return values[name] ?? (MEMBERS[name].type === "string" ? "" : 0);
   };
   let explanation = "";
   const card = {
@@ -102,42 +379,52 @@ export function installMockCard(script = {}) {
     set: async (name, value) => {
       const refused = hostTrouble() || member(name, "set");
       if (refused) throw refused;
-      values[name] = value;
+      const taken = valueFor(name, value);
+      if (taken.refused) throw taken.refused;
+      values[name] = taken.value;
       return null;
     },
     get: async (name) => {
       const refused = hostTrouble() || member(name, "get");
       if (refused) throw refused;
-      if (name === "uiSW12") return values.uiSW12 ?? 0;
-      return values[name] ?? (MEMBERS[name].type === "string" ? "" : 0);
+      return read(name);
     },
     call: async (name) => {
       const refused = hostTrouble() || member(name, "call");
       if (refused) throw refused;
-      const { ret, sw } = outcome(name);
-      values.uiSW12 = sw;
-      const failed = ret !== 0 ? failureOf(ret, sw, name) : null;
+      const ret = outcome(name);
+      const failed = ret !== 0 ? failureOf(name, ret, values.uiSW12 ?? 0) : null;
       explanation = failed ? `${failed.code}: ${failed.message}` : "";
       return ret;
     },
     run: async (name, inputs = {}, outputs = []) => {
       const refused = hostTrouble() || member(name, "call");
       if (refused) throw refused;
-      for (const input of Object.keys(inputs)) {
-        const wrong = member(input, "set");
+      const taken = [];
+      for (const [input, value] of Object.entries(inputs)) {
+        const wrong = member(input, "set") || valueFor(input, value).refused;
+        if (wrong) throw wrong;
+        taken.push([input, valueFor(input, value).value]);
+      }
+      for (const output of outputs) {
+        const wrong = typeof output !== "string" ? trouble("bad-request") : member(output, "get");
         if (wrong) throw wrong;
       }
-      Object.assign(values, inputs);
-      const { ret, sw } = outcome(name);
-      values.uiSW12 = sw;
-      const read = Object.fromEntries(outputs.map((o) => [o, values[o] ?? ""]));
-      const failed = failureOf(ret, sw, name);
-      if (failed) throw Object.assign(failed, { ret, uiSW12: sw, outputs: read });
-      return { ret, uiSW12: sw, outputs: read };
+      // The key first: a PIN is decoded with it.
+      taken.sort(([a], [b]) => (b === "tokenKey") - (a === "tokenKey"));
+      for (const [input, value] of taken) values[input] = value;
+      const ret = outcome(name);
+      const sw = values.uiSW12 ?? 0;
+      const answer = { ret, uiSW12: sw, outputs: Object.fromEntries(outputs.map((o) => [o, read(o)])) };
+      const failed = failureOf(name, ret, sw);
+      if (failed) throw Object.assign(failed, answer);
+      return answer;
     },
     explain: () => explanation,
     addEventListener: () => {},
     removeEventListener: () => {},
+    pull,
+    insert,
   };
   globalThis.window = globalThis.window || {};
   globalThis.window.corvaneCard = card;

@@ -51,11 +51,22 @@ def members_declarations(members, table):
         OPERATIONS="\n".join(operations))
 
 
+# The PC/SC results' numbers, as pcsc-lite defines them, for the codes that name them.
+PCSCLITE = "/usr/include/PCSC/pcsclite.h"
+
+
+def pcsc_codes(table):
+    with open(PCSCLITE) as header:
+        numbers = {name: int(value, 16) for name, value in re.findall(r"#define\s+(SCARD_[EWF]_\w+)\s+\(\(LONG\)0x([0-9A-Fa-f]+)\)", header.read())}
+    signed = lambda n: n - (1 << 32) if n >= 1 << 31 else n
+    return {str(signed(numbers[p])): e["code"] for e in table["codes"] for p in e.get("pcsc", []) if p != "other"}
+
+
 def codes_module(table):
     indented = lambda value: json.dumps(value, ensure_ascii=False, indent=1)
     return made_by("web_tables.py", "api/codes.json and api/words/") + "\n" + fill(
         template("web_codes.mjs"), PAGE_CODES=indented(kinds(table)), DETAIL_CODES=text(detail_codes(table)),
-        REFUSAL_DETAIL=text(refusal_detail(table)), LIMITS=text(table["limits"]), WORDS=indented(table["words"]),
+        REFUSAL_DETAIL=text(refusal_detail(table)), PCSC_CODES=text(pcsc_codes(table)), LIMITS=text(table["limits"]), WORDS=indented(table["words"]),
         LANGUAGE=exported(template("language.js").rstrip("\n")), SAY=exported(template("say.js").rstrip("\n")))
 
 

@@ -4,6 +4,8 @@ export const PAGE_CODES = Object.freeze(/*@PAGE_CODES@*/);
 export const DETAIL_CODES = Object.freeze(/*@DETAIL_CODES@*/);
 // The first module refusal each code comes from.
 export const REFUSAL_DETAIL = Object.freeze(/*@REFUSAL_DETAIL@*/);
+// Each PC/SC result (a method's negative ret) that has a code of its own; any other is "reader-failure".
+export const PCSC_CODES = Object.freeze(/*@PCSC_CODES@*/);
 // The host's and the module's limits: a frame's bytes, a page address's characters, a text's bytes.
 export const LIMITS = Object.freeze(/*@LIMITS@*/);
 // The catalogues of words, one per language.

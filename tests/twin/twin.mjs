@@ -1,0 +1,173 @@
+// The mock's differential test: seeded page sessions (writes, calls, reads, runs; right, wrong and
+// blocked PINs; fresh, reused, repeated and malformed check codes; a person who confirms, cancels or
+// lets the countdown run out; cards pulled and put back) run against the mock in Node and against the
+// real module (page_twin: the browser host's bridge on the simulated card); every answer must be the
+// same: each value, ret, uiSW12, output, code, kind and refusal detail. Both read one card profile.
+// Usage: node twin.mjs --web DIR --twin PAGE_TWIN --profile CARD.profile [--seed N] [--sessions K]
+//        [--cases CASES.json]   (sessions that once differed, each {found, session}: run first, every time)
+//        [--dump SEED]          (print that seed's session and stop)
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { parseArgs } from "node:util";
+
+const { values: args } = parseArgs({
+  options: {
+    web: { type: "string" }, twin: { type: "string" }, profile: { type: "string" },
+    seed: { type: "string", default: "1" }, sessions: { type: "string", default: "200" }, cases: { type: "string" }, dump: { type: "string" },
+  },
+});
+const { installMockCard } = await import(path.resolve(args.web, "mock.mjs"));
+const READER = "Sim Reader 00";  // the simulated card's reader in page_twin
+
+// The card profile (key = value lines) as the mock takes it.
+function readProfile(file) {
+  const card = { accounts: [], readers: [READER] };
+  for (const line of fs.readFileSync(file, "utf8").split("\n")) {
+    const match = /^\s*([a-z_0-9]+)\s*=\s*(.*?)\s*$/.exec(line.replace(/#.*/, ""));
+    if (!match) continue;
+    const [, key, value] = match;
+    if (key === "issue_no") card.issueNo = value;
+    else if (key === "pin") card.pin = value;
+    else if (key === "icc") card.icc = value;
+    else if (/^account[1-8]$/.test(key)) card.accounts[Number(key.slice(7)) - 1] = value === "spaces" ? " ".repeat(16) : value;
+  }
+  return card;
+}
+
+// A small seeded generator (mulberry32): the same seed gives the same session everywhere.
+function random(seed) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const pick = (list) => list[Math.floor(next() * list.length)];
+  return { next, pick, chance: (p) => next() < p };
+}
+
+function session(seed, card) {
+  const r = random(seed);
+  const steps = [];
+  const used = [];
+  let fresh = 10000000 + (seed % 1000) * 1000;
+  const checkCode = () => {
+    const kind = r.pick(["fresh", "fresh", "fresh", "last", "earlier", "short", "long", "empty"]);
+    if (kind === "last" && used.length) return used[used.length - 1];
+    if (kind === "earlier" && used.length) return r.pick(used);
+    if (kind === "short") return "3000001";
+    if (kind === "long") return "300000001";
+    if (kind === "empty") return "";
+    const code = String(++fresh);
+    used.push(code);
+    return code;
+  };
+  const pin = () => r.pick([card.pin, card.pin, card.pin, "9999", "", "12AB", "12345678901234567"]);
+  const connect = () => {
+    if (r.chance(0.9)) steps.push({ op: "mth", name: "ConnectReader" });
+    if (r.chance(0.8)) steps.push({ op: "mth", name: "ListReaders" }, { op: "get", name: "iNoR" }, { op: "get", name: "caReader1" });
+    if (r.chance(0.9)) steps.push({ op: "set", name: "baReaderName", value: r.chance(0.95) ? READER : "No Such Reader" });
+    steps.push({ op: "mth", name: "ConnectCard" });
+  };
+  const TAC_READS = ["TAC", "OptionData1", "ICC", "PCode", "TACLen", "Account", "uiSW12"];
+  const actions = [
+    () => connect(),
+    () => steps.push({ op: "run", name: "VerifyPIN", inputs: { bPq: r.pick([16, 16, 0]), baBuf: pin() } }),
+    () => steps.push({ op: "set", name: "bPq", value: 16 }, { op: "set", name: "baBuf", value: pin() },
+                     { op: "mth", name: "VerifyPIN" }, { op: "get", name: "uiSW12" }),
+    () => steps.push({ op: "run", name: "GenLoginData", inputs: { FdChkCode: checkCode() } }),
+    () => steps.push({ op: "set", name: "FdChkCode", value: checkCode() }, { op: "mth", name: "GenLoginData" },
+                     { op: "get", name: r.pick(TAC_READS) }, { op: "get", name: "uiSW12" }),
+    () => steps.push({ op: "run", name: "GenInquiryData", inputs: { FdChkCode: checkCode(), curAccntIndex: r.pick([1, 2, 3, 0, 9]) },
+                       outputs: TAC_READS }),
+    () => steps.push({ op: "run", name: "GenConfirmData", inputs: { ConfirmName: "王小明", ConfirmData: "轉帳 100 元" } }),
+    () => steps.push({ op: "mth", name: "FiscListAccounts" }, { op: "get", name: r.pick(["account0", "account1", "account2", "issueNo"]) }),
+    () => steps.push({ op: "mth", name: "DisConnectCard" }),
+    // The card taken out and put back, with what the page does in between.
+    () => {
+      steps.push({ op: "pull" });
+      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 7, 8])]();
+      steps.push({ op: "insert" });
+    },
+    () => steps.push(r.pick([{ op: "get", name: "NoSuchMember" }, { op: "set", name: "versionID", value: "2" },
+                             { op: "get", name: "tokenKey" }, { op: "mth", name: "TAC" }, { op: "set", name: "bPq", value: "x" },
+                             { op: "run", name: "GenLoginData", inputs: { NoSuch: 1 } }, { op: "get", name: "versionID" }])),
+  ];
+  if (r.chance(0.85)) connect();
+  const count = 4 + Math.floor(r.next() * 16);
+  for (let i = 0; i < count; i++) {
+    const weights = [1, 3, 1, 3, 2, 2, 2, 1, 1, 1, 1];
+    let roll = r.next() * weights.reduce((a, b) => a + b);
+    let index = 0;
+    while ((roll -= weights[index]) > 0) index++;
+    actions[index]();
+  }
+  return { seed, person: r.pick(["confirms", "confirms", "cancels", "lets-the-countdown-run-out"]), steps };
+}
+
+// The sealed data and the TAC come from keys the mock does not hold: compared by their form.
+const SEALED = new Set(["TAC", "OptionData1"]);
+const form = (value) => (typeof value === "string" && /^[0-9A-F]+$/.test(value) ? `hex(${value.length})` : value);
+function comparable(answer, step) {
+  const copy = JSON.parse(JSON.stringify(answer));
+  const outputs = copy.value?.outputs ?? copy.error?.outputs;
+  if (outputs) for (const name of Object.keys(outputs)) if (SEALED.has(name)) outputs[name] = form(outputs[name]);
+  if (step.op === "get" && SEALED.has(step.name) && "value" in copy) copy.value = form(copy.value);
+  return copy;
+}
+
+async function mocked(one, card) {
+  const mock = installMockCard({ person: one.person, card, lang: "en" });
+  const answers = [];
+  for (const step of one.steps) {
+    try {
+      let value;
+      if (step.op === "pull") value = (mock.pull(), null);
+      else if (step.op === "insert") value = (mock.insert(), null);
+      else if (step.op === "set") value = await mock.set(step.name, step.value);
+      else if (step.op === "get") value = await mock.get(step.name);
+      else if (step.op === "mth") value = await mock.call(step.name);
+      else value = await mock.run(step.name, step.inputs, step.outputs);
+      answers.push({ value });
+    } catch (error) {
+      const fields = { code: error.code, kind: error.kind };
+      for (const field of ["ret", "uiSW12", "outputs", "detail"]) if (error[field] !== undefined) fields[field] = error[field];
+      answers.push({ error: fields });
+    }
+  }
+  return answers;
+}
+
+const card = readProfile(args.profile);
+if (args.dump) {  // one seed's session, as page_twin takes it
+  console.log(JSON.stringify(session(Number(args.dump), card)));
+  process.exit(0);
+}
+// The sessions that once differed, as they were then (the generator may change), first.
+const cases = args.cases ? JSON.parse(fs.readFileSync(args.cases, "utf8")) : [];
+const sessions = cases.map((c) => c.session);
+for (let i = 0; i < Number(args.sessions); i++) sessions.push(session(Number(args.seed) + i, card));
+const ran = spawnSync(args.twin, [args.profile], { input: sessions.map((s) => JSON.stringify(s)).join("\n") + "\n",
+                                                   encoding: "utf8", maxBuffer: 1 << 30 });
+if (ran.status !== 0) {
+  console.error(ran.stderr);
+  process.exit(1);
+}
+const real = ran.stdout.trim().split("\n").map((line) => JSON.parse(line));
+let differing = 0;
+for (const [index, one] of sessions.entries()) {
+  const mine = await mocked(one, card);
+  for (const [at, step] of one.steps.entries()) {
+    const a = JSON.stringify(comparable(real[index][at], step)), b = JSON.stringify(comparable(mine[at], step));
+    if (a === b) continue;
+    differing++;
+    console.log(`seed ${one.seed ?? "(a case)"} (person ${one.person}) step ${at} ${JSON.stringify(step)}\n  module: ${a}\n  mock:   ${b}`);
+    console.log("  before: " + one.steps.slice(0, at).map((s) => `${s.op} ${s.name ?? ""}${s.value !== undefined ? "=" + JSON.stringify(s.value) : ""}${s.inputs ? JSON.stringify(s.inputs) : ""}`).join("; "));
+    break;
+  }
+}
+console.log(`${sessions.length} sessions, ${sessions.reduce((n, s) => n + s.steps.length, 0)} steps, ${differing} differing`);
+process.exit(differing ? 1 : 0);

@@ -1,0 +1,136 @@
+// The module's side of the mock's differential test: page sessions (one JSON line each) run against
+// the real module, through the browser host's bridge, on the simulated card with a scripted person;
+// each step is answered as the extension's card object settles it (a value, or the error's fields).
+// Usage: page_twin CARD_PROFILE < sessions > answers
+//   a session: {"person": "confirms"|"cancels"|"lets-the-countdown-run-out",
+//               "steps": [{"op": "set"|"get"|"mth"|"run"|"pull"|"insert", "name", "value", "inputs", "outputs"}]}
+#include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "activex/class_factory.h"
+#include "host/common/activation.h"
+#include "host/nmhost/page_bridge.h"
+#include "tests/support/card_fixture.h"
+#include "tests/support/countdown_person.h"
+#include "ui/confirm_dialogs.h"
+#include "ui/pickers.h"
+
+namespace corvane::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool Has(const Form& form, int id) {
+  for (const Control& control : form.controls)
+    if (control.id == id) return true;
+  return false;
+}
+
+// The person at the dialogs: OK (or the first line of a picker), or cancel.
+void Answer(FormController& dialog, bool agrees) {
+  if (!agrees) {
+    dialog.Clicked(Has(dialog.form, picker::kOtherOk) || Has(dialog.form, picker::kOftenOk) || Has(dialog.form, picker::kAppointOk)
+                       ? picker::kCancel
+                       : confirm::kCancel);
+  } else if (Has(dialog.form, picker::kOtherAccount)) {
+    dialog.TextChanged(picker::kOtherAccount, "8120000000000077");
+    dialog.Clicked(picker::kOtherOk);
+  } else if (Has(dialog.form, picker::kOftenAccounts)) {
+    dialog.SelectionChanged(picker::kOftenAccounts, 0);
+    dialog.Clicked(picker::kOftenOk);
+  } else if (Has(dialog.form, picker::kAppointAccounts)) {
+    dialog.SelectionChanged(picker::kAppointAccounts, 0);
+    dialog.Clicked(picker::kAppointOk);
+  } else {
+    dialog.Clicked(confirm::kOk);
+  }
+}
+
+// What the page's card object settles a request with.
+Json Settled(const Json& reply, const std::string& op) {
+  if (reply.value("ok", false)) {
+    if (op == "run") return Json{{"value", {{"ret", reply["ret"]}, {"uiSW12", reply["uiSW12"]}, {"outputs", reply["outputs"]}}}};
+    return Json{{"value", reply.contains("value") ? reply["value"] : Json(nullptr)}};
+  }
+  Json error{{"code", reply.value("error", "")}, {"kind", reply.value("kind", "")}};
+  for (const char* field : {"ret", "uiSW12", "outputs"})
+    if (reply.contains(field)) error[field] = reply[field];
+  if (reply.contains("code")) error["detail"] = reply["code"];
+  return Json{{"error", error}};
+}
+
+struct Session : CardSession {
+  Session(const sim::CardProfile& profile, const std::string& person) : profile_(profile) {
+    core.pagesKeepTheirOwn = true;
+    card = &pcsc.Insert(kReader, profile_);
+    const bool agrees = person != "cancels";
+    dialogs.person = [agrees](FormController& dialog) { Answer(dialog, agrees); };
+    if (person == "lets-the-countdown-run-out") {
+      // A card not in the reader is put back first; then nothing is done until the time is up.
+      dialogs.countdownPerson = [this](CountdownWindow& window) {
+        if (!pcsc.Find(kReader)->card) card = &pcsc.Insert(kReader, profile_);
+        for (int i = 0; !window.EndCode() && i < 200; ++i) {
+          clock.now += 500;
+          timers.Tick();
+        }
+      };
+    } else {
+      Follow(*this, PullThenInsert([this](CardSession& s) { s.card = &s.pcsc.Insert(kReader, profile_); }));
+    }
+  }
+  ~Session() { factory->Release(); }
+
+  Json Step(const Json& step) {
+    const std::string op = step.value("op", "");
+    if (op == "pull") {
+      pcsc.Pull(kReader);
+      return Json{{"value", nullptr}};
+    }
+    if (op == "insert") {
+      card = &pcsc.Insert(kReader, profile_);
+      return Json{{"value", nullptr}};
+    }
+    Json request = step;
+    request["id"] = ++id;
+    request["page"] = kBankPage;
+    request["doc"] = "1";
+    return Settled(Json::parse(bridge.Answer(request.dump())), op);
+  }
+
+  sim::CardProfile profile_;
+  int id = 0;
+  ControlFactory* factory = ControlFactory::Create(core);
+  native::PageBridge bridge{[this](const std::string& page) { return CreateSitedControl(*factory, page); }};
+};
+
+int Run(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: page_twin CARD_PROFILE < sessions\n";
+    return 2;
+  }
+  std::string why;
+  const auto profile = sim::LoadProfile(argv[1], &why);
+  if (!profile) {
+    std::cerr << "page_twin: " << why << "\n";
+    return 2;
+  }
+  for (std::string line; std::getline(std::cin, line);) {
+    const Json session = Json::parse(line, nullptr, false);
+    if (session.is_discarded() || !session.contains("steps")) {
+      std::cerr << "page_twin: not a session: " << line.substr(0, 80) << "\n";
+      return 2;
+    }
+    Session s(*profile, session.value("person", "confirms"));
+    Json answers = Json::array();
+    for (const Json& step : session["steps"]) answers.push_back(s.Step(step));
+    std::cout << answers.dump() << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+int main(int argc, char** argv) { return corvane::testing::Run(argc, argv); }
