@@ -13,8 +13,7 @@
 
 #include "activex/member_table.h"
 #include "tests/support/card_fixture.h"
-#include "ui/confirm_dialogs.h"
-#include "ui/pickers.h"
+#include "tests/support/dialog_person.h"
 
 namespace corvane::testing {
 namespace {
@@ -48,27 +47,6 @@ const std::set<std::string> kSessionSetup = {"baReaderName", "noPullPlugReader",
 // Read back masked: what a page sees of them is not what an operation left.
 const std::set<std::string> kMasked = {"Pin", "baBuf"};
 
-bool Has(const Form& form, int id) {
-  return std::any_of(form.controls.begin(), form.controls.end(), [id](const Control& c) { return c.id == id; });
-}
-
-// The person agrees to whatever is shown: OK on a confirmation, the first line or a typed account
-// on a picker, and takes the card out and back when asked.
-void Agree(FormController& dialog) {
-  if (Has(dialog.form, picker::kOtherAccount)) {
-    dialog.TextChanged(picker::kOtherAccount, "123");
-    dialog.Clicked(picker::kOtherOk);
-  } else if (Has(dialog.form, picker::kOftenAccounts)) {
-    dialog.SelectionChanged(picker::kOftenAccounts, 0);
-    dialog.Clicked(picker::kOftenOk);
-  } else if (Has(dialog.form, picker::kAppointAccounts)) {
-    dialog.SelectionChanged(picker::kAppointAccounts, 0);
-    dialog.Clicked(picker::kAppointOk);
-  } else {
-    dialog.Clicked(confirm::kOk);
-  }
-}
-
 struct Outcome {
   std::string ret;
   std::map<std::string, std::string> before, after;  // every readable property
@@ -88,7 +66,7 @@ Outcome RunOnce(std::string_view method, const std::string& changed = "") {
     s.driver.Set("FdChkCode", "87654321");
     EXPECT_EQ(s.driver.Call("GenLoginData"), "0");
   }
-  s.dialogs.person = Agree;
+  s.dialogs.person = [](FormController& dialog) { AnswerForm(dialog, true); };
   s.dialogs.countdownPerson = [](CountdownWindow& window) { window.End(2000); };
   std::set<std::string> written;
   for (const auto& [name, value] : kPageValues) {

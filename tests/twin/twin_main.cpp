@@ -14,39 +14,12 @@
 #include "host/nmhost/page_bridge.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/countdown_person.h"
-#include "ui/confirm_dialogs.h"
-#include "ui/pickers.h"
+#include "tests/support/dialog_person.h"
 
 namespace corvane::testing {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-bool Has(const Form& form, int id) {
-  for (const Control& control : form.controls)
-    if (control.id == id) return true;
-  return false;
-}
-
-// The person at the dialogs: OK (or the first line of a picker), or cancel.
-void Answer(FormController& dialog, bool agrees) {
-  if (!agrees) {
-    dialog.Clicked(Has(dialog.form, picker::kOtherOk) || Has(dialog.form, picker::kOftenOk) || Has(dialog.form, picker::kAppointOk)
-                       ? picker::kCancel
-                       : confirm::kCancel);
-  } else if (Has(dialog.form, picker::kOtherAccount)) {
-    dialog.TextChanged(picker::kOtherAccount, "8120000000000077");
-    dialog.Clicked(picker::kOtherOk);
-  } else if (Has(dialog.form, picker::kOftenAccounts)) {
-    dialog.SelectionChanged(picker::kOftenAccounts, 0);
-    dialog.Clicked(picker::kOftenOk);
-  } else if (Has(dialog.form, picker::kAppointAccounts)) {
-    dialog.SelectionChanged(picker::kAppointAccounts, 0);
-    dialog.Clicked(picker::kAppointOk);
-  } else {
-    dialog.Clicked(confirm::kOk);
-  }
-}
 
 // What the page's card object settles a request with.
 Json Settled(const Json& reply, const std::string& op) {
@@ -66,7 +39,7 @@ struct Session : CardSession {
     core.pagesKeepTheirOwn = true;
     card = &pcsc.Insert(kReader, profile_);
     const bool agrees = person != "cancels";
-    dialogs.person = [agrees](FormController& dialog) { Answer(dialog, agrees); };
+    dialogs.person = [agrees](FormController& dialog) { AnswerForm(dialog, agrees, "8120000000000077"); };
     if (person == "lets-the-countdown-run-out") {
       // A card not in the reader is put back first; then nothing is done until the time is up.
       dialogs.countdownPerson = [this](CountdownWindow& window) {
