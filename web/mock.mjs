@@ -78,8 +78,8 @@ export function installMockCard(script = {}) {
 
   // What the module keeps: the page's values, the session (context, card handle, reader, the site's
   // decision, the PIN's permit, the kept PIN, the last check code) and the card's own state.
-  const values = {};
-  const session = { context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
+  const values = { InquiryTxnID: "2500", WorkInquiryTxnID: "2500", WorkInquiryTxnID3: "2500", TransferTxnID: "2523" };
+  const session = { reader: "", context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
                     noPullPlug: false, login: null };
   const chip = { present: true, verified: false, selected: false, tries: profile.tries };
   const text = (name) => (typeof values[name] === "string" ? values[name] : "");
@@ -117,7 +117,6 @@ export function installMockCard(script = {}) {
     if (!profile.readers.includes(text("baReaderName"))) return PCSC.UNKNOWN_READER;
     if (!chip.present) return PCSC.NO_SMARTCARD;
     session.handle = { removed: false };
-    session.reader = text("baReaderName");
     values.ulProtocol = 2;
     const selected = transmit(() => ((chip.selected = true), OK));
     if (selected.ret) return selected.ret;
@@ -166,7 +165,7 @@ export function installMockCard(script = {}) {
   };
   const txnCode = (field) => {
     if (!(values.issueNo ?? "").startsWith(HOME_BANK)) values[field] = "2500";
-    return values[field] ?? (field === "InquiryTxnID" ? "2500" : "");
+    return text(field);
   };
   const pickAccount = () => {
     const index = number("curAccntIndex");
@@ -174,6 +173,8 @@ export function installMockCard(script = {}) {
   };
   // The countdown in the dialog, then the card that came back: the login's, taking the kept PIN.
   const countdown = () => {
+    // The countdown watches the reader last named: one the service does not know ends it at once.
+    if (!session.context || !profile.readers.includes(session.reader)) return 2001;
     // A card that is not there when the countdown starts: the person puts it back, and the countdown
     // then waits for a pull that does not come.
     if (!chip.present) {
@@ -185,7 +186,7 @@ export function installMockCard(script = {}) {
     chip.tries = profile.tries;
     resetChip();
     if (session.handle) session.handle.removed = true;
-    values.baReaderName = session.reader ?? text("baReaderName");
+    values.baReaderName = session.reader;
     const permit = session.permit;
     if (connectToCard() !== 0 || !session.login) return 2010;
     session.permit = permit;
@@ -239,6 +240,42 @@ export function installMockCard(script = {}) {
     session.permit = true;
     session.verifiedHere = true;
     return 0;
+  };
+
+  // The transaction code of a payment to AcceptNo's bank: its family, then 2 (to the home bank from
+  // another), 3 (within one bank) or 4 (between two others).
+  const payeeCode = (family, noOtherBank) => {
+    const from = (values.issueNo ?? "").slice(0, 3), to = text("AcceptNo").slice(0, 3);
+    const fromHome = from === HOME_BANK, toHome = to === HOME_BANK;
+    let last = "4";
+    if (toHome && !fromHome) last = "2";
+    if ((fromHome && toHome) || (!fromHome && !toHome && from === to)) last = "3";
+    if (last === "4" && noOtherBank) last = "3";
+    return family + last;
+  };
+  const padAccount = (name, detail) => {
+    if (text(name).length > 16) return refuse(detail);
+    values[name] = text(name).padStart(16, "0");
+    return 0;
+  };
+  // The amount, the transfer's own id and its time, the receiving and the paying accounts.
+  const transferFields = (withFdId) => {
+    if (text("money").length !== 14) return refuse(1008);
+    const fdId = text("FdId").length;
+    if (withFdId ? fdId !== 8 && fdId !== 5 : fdId > 8) return refuse(1009);
+    if (text("DateTime").length !== 14) return refuse(1006);
+    return padAccount("ImprtAccnt", 1007) || padAccount("Account", 1005);
+  };
+  // A TAC request: its answer's fields when the card gave them; then, when it did, the sealed data.
+  const signAndSeal = (code) => {
+    const asked = transmit(() => (chip.selected ? OK : 0x6986));
+    if (asked.ret) return asked.ret;
+    if (asked.sw !== OK) return 0;
+    values.ICC = profile.icc;
+    values.TACLen = "8";
+    values.TAC = "0".repeat(16);
+    values.PCode = code;
+    return seal() ? REFUSED : 0;
   };
 
   const methods = {
@@ -299,6 +336,20 @@ export function installMockCard(script = {}) {
       const ret = signed(code);
       if (ret) return ret;
       return seal() ? REFUSED : 0;
+    },
+    GenTransferData: () => {
+      if (!session.site) return refuse(1016);
+      if (checkCode()) return REFUSED;
+      if (!session.permit) return refuse(1003);
+      session.permit = false;
+      readAccounts();
+      pickAccount();
+      const code = payeeCode("252", false);
+      values.TransferTxnID = code;
+      values.PCode = code;
+      if (transferFields(true)) return REFUSED;
+      const ended = dialog();
+      return ended || signAndSeal(code);
     },
     GenConfirmData: () => {
       if (!session.site) return refuse(1016);
@@ -363,6 +414,16 @@ export function installMockCard(script = {}) {
     if (typeof number !== "number" || !Number.isFinite(number)) return { refused: trouble("bad-value", { name }) };
     return { value: Math.round(number) };
   };
+  // A write as the module takes it: the amount is kept as 14 digits, the reader's name decides
+  // whether its card is pulled and put back before money moves.
+  const write = (name, value) => {
+    values[name] = name === "money" ? value.padStart(14, "0") : value;
+    if (name === "baReaderName") {
+      session.reader = value;
+      const exempt = text("noPullPlugReader");
+      session.noPullPlug = exempt !== "" && exempt.includes(value);
+    }
+  };
   const read = (name) => {
     if (name === "uiSW12") return values.uiSW12 ?? 0;
     if (name === "versionID") return "1,0,0,2";
@@ -381,7 +442,7 @@ export function installMockCard(script = {}) {
       if (refused) throw refused;
       const taken = valueFor(name, value);
       if (taken.refused) throw taken.refused;
-      values[name] = taken.value;
+      write(name, taken.value);
       return null;
     },
     get: async (name) => {
@@ -412,7 +473,7 @@ export function installMockCard(script = {}) {
       }
       // The key first: a PIN is decoded with it.
       taken.sort(([a], [b]) => (b === "tokenKey") - (a === "tokenKey"));
-      for (const [input, value] of taken) values[input] = value;
+      for (const [input, value] of taken) write(input, value);
       const ret = outcome(name);
       const sw = values.uiSW12 ?? 0;
       const answer = { ret, uiSW12: sw, outputs: Object.fromEntries(outputs.map((o) => [o, read(o)])) };

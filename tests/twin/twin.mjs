@@ -83,23 +83,31 @@ function session(seed, card) {
                      { op: "get", name: r.pick(TAC_READS) }, { op: "get", name: "uiSW12" }),
     () => steps.push({ op: "run", name: "GenInquiryData", inputs: { FdChkCode: checkCode(), curAccntIndex: r.pick([1, 2, 3, 0, 9]) },
                        outputs: TAC_READS }),
+    () => steps.push({ op: "run", name: "GenTransferData", inputs: {
+      FdChkCode: checkCode(), curAccntIndex: r.pick([1, 2, 3, 9]), money: r.pick(["100", "1234500", "", "123456789012345"]),
+      FdId: r.pick(["ABCDEFGH", "ABCDE", "ABC"]), DateTime: r.pick(["20261212093000", "20261212093000", "2026"]),
+      ImprtAccnt: r.pick(["8120000000000077", "77", "12345678901234567"]), AcceptNo: r.pick(["812", "961", "004"]),
+      exportName: "王小明", importName: "李大同" },
+      outputs: ["TAC", "OptionData1", "TransferTxnID", "PCode", "ImprtAccnt", "Account", "uiSW12"] }),
     () => steps.push({ op: "run", name: "GenConfirmData", inputs: { ConfirmName: "王小明", ConfirmData: "轉帳 100 元" } }),
     () => steps.push({ op: "mth", name: "FiscListAccounts" }, { op: "get", name: r.pick(["account0", "account1", "account2", "issueNo"]) }),
     () => steps.push({ op: "mth", name: "DisConnectCard" }),
     // The card taken out and put back, with what the page does in between.
     () => {
       steps.push({ op: "pull" });
-      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 7, 8])]();
+      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 8, 9])]();
       steps.push({ op: "insert" });
     },
     () => steps.push(r.pick([{ op: "get", name: "NoSuchMember" }, { op: "set", name: "versionID", value: "2" },
                              { op: "get", name: "tokenKey" }, { op: "mth", name: "TAC" }, { op: "set", name: "bPq", value: "x" },
                              { op: "run", name: "GenLoginData", inputs: { NoSuch: 1 } }, { op: "get", name: "versionID" }])),
   ];
+  // Some pages name their reader as one whose card is not pulled before money moves.
+  if (r.chance(0.3)) steps.push({ op: "set", name: "noPullPlugReader", value: r.pick([READER, "Sim", "Other Reader"]) });
   if (r.chance(0.85)) connect();
   const count = 4 + Math.floor(r.next() * 16);
   for (let i = 0; i < count; i++) {
-    const weights = [1, 3, 1, 3, 2, 2, 2, 1, 1, 1, 1];
+    const weights = [1, 3, 1, 3, 2, 2, 3, 2, 1, 1, 1, 1];
     let roll = r.next() * weights.reduce((a, b) => a + b);
     let index = 0;
     while ((roll -= weights[index]) > 0) index++;
