@@ -62,8 +62,16 @@ function decodePin(given, key) {
     if (digit < 0) fault = 1002;
     decoded += digit < 0 ? ch : String(digit);
   }
-  if (decoded.length > 16) return { fault: 1001 };
-  return { fault, block: (decoded + "F".repeat(16)).slice(0, 16) };
+  if (decoded.length > 16) fault = 1001;
+  return { fault, block: (decoded.slice(0, 16) + "F".repeat(16)).slice(0, 16) };
+}
+
+const isPinBlock = (block) => /^\d{0,16}F*$/.test(block) && block.length === 16;
+
+// A PIN's digits as a bank's page sends them scrambled with its one-time key, for a page's tests.
+export function scramblePin(digits, key) {
+  const letters = digitLetters(key);
+  return [...String(digits)].map((digit) => letters[Number(digit)]).join("");
 }
 
 export function installMockCard(script = {}) {
@@ -78,10 +86,13 @@ export function installMockCard(script = {}) {
 
   // What the module keeps: the page's values, the session (context, card handle, reader, the site's
   // decision, the PIN's permit, the kept PIN, the last check code) and the card's own state.
-  const values = { InquiryTxnID: "2500", WorkInquiryTxnID: "2500", WorkInquiryTxnID3: "2500", TransferTxnID: "2523" };
-  const session = { reader: "", context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
+  const values = { InquiryTxnID: "2500", WorkInquiryTxnID: "2500", WorkInquiryTxnID3: "2500", TransferTxnID: "2523",
+                   CheckPINLength: 1, CheckPINType: 1 };
+  const session = { reader: "", keptCard: false, context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
                     noPullPlug: false, login: null };
-  const chip = { present: true, verified: false, selected: false, tries: profile.tries };
+  const chip = { present: true, verified: false, selected: false, tries: profile.tries, pin: profile.pin, file: "" };
+  // The session's Pin: the block, what was wrong with the text it came from, and that text's length.
+  const pinState = { fault: 0, length: 0 };
   const text = (name) => (typeof values[name] === "string" ? values[name] : "");
   const number = (name) => (typeof values[name] === "number" ? values[name] : 0);
   const refuse = (detail) => {
@@ -108,8 +119,24 @@ export function installMockCard(script = {}) {
   const resetChip = () => {
     chip.verified = false;
     chip.selected = false;
+    chip.file = "";
   };
-  const forgetKeptPin = () => { session.kept = ""; };
+  const forgetKeptPin = () => {
+    session.kept = "";
+    session.keptCard = false;
+  };
+  // The card's answer to a PIN block.
+  const presentPin = (block) => {
+    if (chip.tries <= 0) return 0x6983;
+    if (block === (chip.pin + "F".repeat(16)).slice(0, 16)) {
+      chip.tries = 3;
+      chip.verified = true;
+      return OK;
+    }
+    chip.verified = false;
+    chip.tries -= 1;
+    return chip.tries === 0 ? 0x6983 : 0x63c0 | chip.tries;
+  };
   const connectToCard = () => {
     letGo(0);
     session.verifiedHere = false;
@@ -118,7 +145,7 @@ export function installMockCard(script = {}) {
     if (!chip.present) return PCSC.NO_SMARTCARD;
     session.handle = { removed: false };
     values.ulProtocol = 2;
-    const selected = transmit(() => ((chip.selected = true), OK));
+    const selected = transmit(() => ((chip.selected = true), (chip.file = ""), OK));
     if (selected.ret) return selected.ret;
     session.permit = false;
     session.kept = "";
@@ -128,7 +155,7 @@ export function installMockCard(script = {}) {
   const readAccounts = () => {
     if (!session.site) return refuse(1016);
     let ret = 0;
-    const read = transmit(() => (chip.selected ? OK : 0x6a82));
+    const read = transmit(() => (chip.selected ? ((chip.file = "1001"), OK) : 0x6a82));
     if (read.ret || read.sw !== OK) return read.ret;
     values.issueNo = profile.issueNo;
     slots.forEach((account, i) => {
@@ -182,20 +209,22 @@ export function installMockCard(script = {}) {
       return 1015;
     }
     if (settings.person === "lets-the-countdown-run-out") return 1015;
-    chip.present = true;
-    chip.tries = profile.tries;
-    resetChip();
+    insert();
     if (session.handle) session.handle.removed = true;
     values.baReaderName = session.reader;
     const permit = session.permit;
+    const kept = session.kept;
     if (connectToCard() !== 0 || !session.login) return 2010;
-    session.permit = permit;
-    const verified = chip.tries > 0;
-    if (verified) {
-      chip.verified = true;
-      values.uiSW12 = OK;
+    // The kept PIN, presented to the card that came back: only to the card it was verified on.
+    let verified = false;
+    if (isPinBlock(kept) && session.keptCard) {
+      const verify = transmit(() => presentPin(kept));
+      verified = verify.ret === 0 && verify.sw === OK;
+      if (verified) session.verifiedHere = true;
+      else forgetKeptPin();
     }
     session.kept = "";
+    session.permit = permit;
     return verified ? 0 : 2011;
   };
   const dialog = () => {
@@ -213,30 +242,22 @@ export function installMockCard(script = {}) {
     if (!given) return refuse(1013);
     if (reference < 1 || reference > 255) return refuse(1014);
     let block = given;
-    if (!/^\d{0,16}F*$/.test(given) || given.length !== 16) {
+    if (!isPinBlock(given)) {
       const decoded = decodePin(given, number("tokenKey"));
       if (decoded.fault) return refuse(decoded.fault);
       block = decoded.block;
       values.baBuf = block;
     }
     transmit(() => OK);  // the card's identity, asked first
-    const verify = transmit(() => {
-      if (chip.tries <= 0) return 0x6983;
-      if (block === (profile.pin + "F".repeat(16)).slice(0, 16)) {
-        chip.tries = 3;
-        chip.verified = true;
-        return OK;
-      }
-      chip.verified = false;
-      chip.tries -= 1;
-      return chip.tries === 0 ? 0x6983 : 0x63c0 | chip.tries;
-    });
+    const verify = transmit(() => presentPin(block));
     if (verify.ret || verify.sw !== OK) {
       forgetKeptPin();
       session.permit = false;
       return verify.ret;
     }
     session.kept = block;
+    session.keptCard = true;
+    pinState.fault = 0;
     session.permit = true;
     session.verifiedHere = true;
     return 0;
@@ -351,6 +372,25 @@ export function installMockCard(script = {}) {
       const ended = dialog();
       return ended || signAndSeal(code);
     },
+    ChangePIN: () => {
+      if (!session.site) return refuse(1016);
+      const pin = session.kept;
+      if (number("CheckPINLength") === 1 && (pinState.length < 6 || pinState.length > 12)) return refuse(1001);
+      if (number("CheckPINType") === 1) {
+        for (let i = 0; i < pinState.length; i++) if (i >= pin.length || !/\d/.test(pin[i])) return refuse(1002);
+      }
+      if (pinState.fault) return refuse(pinState.fault);
+      if (!isPinBlock(pin)) return refuse(1001);
+      const selected = transmit(() => (chip.selected ? ((chip.file = "00C2"), OK) : 0x6a82));
+      if (selected.ret) return selected.ret;
+      const written = transmit(() => {
+        if (chip.file !== "00C2") return 0x6986;
+        if (!chip.verified) return 0x6982;
+        chip.pin = pin.replace(/F+$/, "");
+        return OK;
+      });
+      return written.ret;
+    },
     GenConfirmData: () => {
       if (!session.site) return refuse(1016);
       if (!session.kept) return refuse(1018);
@@ -373,6 +413,7 @@ export function installMockCard(script = {}) {
   }
   function insert() {
     chip.present = true;
+    chip.pin = profile.pin;
     chip.tries = profile.tries;
     resetChip();
   }
@@ -411,12 +452,20 @@ export function installMockCard(script = {}) {
       return { refused: trouble("bad-value", { name }) };
     }
     const number = typeof value === "string" && value.trim() !== "" ? Number(value) : value;
-    if (typeof number !== "number" || !Number.isFinite(number)) return { refused: trouble("bad-value", { name }) };
-    return { value: Math.round(number) };
+    const bits = type === "short" ? 16 : 32;
+    const inRange = typeof number === "number" && Number.isFinite(number) && Math.abs(Math.round(number) + 0.5) <= 2 ** (bits - 1);
+    return inRange ? { value: Math.round(number) } : { refused: trouble("bad-value", { name }) };
   };
   // A write as the module takes it: the amount is kept as 14 digits, the reader's name decides
   // whether its card is pulled and put back before money moves.
   const write = (name, value) => {
+    if (name === "Pin") {
+      const decoded = decodePin(value, number("tokenKey"));
+      session.kept = decoded.block;
+      pinState.fault = decoded.fault;
+      pinState.length = value.length;
+      return;
+    }
     values[name] = name === "money" ? value.padStart(14, "0") : value;
     if (name === "baReaderName") {
       session.reader = value;
@@ -427,7 +476,8 @@ export function installMockCard(script = {}) {
   const read = (name) => {
     if (name === "uiSW12") return values.uiSW12 ?? 0;
     if (name === "versionID") return "1,0,0,2";
-    if (name === "baBuf" || name === "Pin") return text(name) ? "*".repeat(text(name).length) : "";
+    if (name === "baBuf") return "*".repeat(text(name).length);
+    if (name === "Pin") return "*".repeat(session.kept.length);
     return values[name] ?? (MEMBERS[name].type === "string" ? "" : 0);
   };
   let explanation = "";

@@ -17,7 +17,7 @@ const { values: args } = parseArgs({
     seed: { type: "string", default: "1" }, sessions: { type: "string", default: "200" }, cases: { type: "string" }, dump: { type: "string" },
   },
 });
-const { installMockCard } = await import(path.resolve(args.web, "mock.mjs"));
+const { installMockCard, scramblePin } = await import(path.resolve(args.web, "mock.mjs"));
 const READER = "Sim Reader 00";  // the simulated card's reader in page_twin
 
 // The card profile (key = value lines) as the mock takes it.
@@ -65,7 +65,17 @@ function session(seed, card) {
     used.push(code);
     return code;
   };
-  const pin = () => r.pick([card.pin, card.pin, card.pin, "9999", "", "12AB", "12345678901234567"]);
+  const pins = [card.pin];  // the card's PIN and those a page changed it to
+  let key = 0;
+  // A PIN as a page sends it: digits, or scrambled with the page's key (written with it or before).
+  const typed = (digits) => (r.chance(0.4) ? scramblePin(digits, key) : digits);
+  const pin = () => r.pick([typed(r.pick(pins)), typed(r.pick(pins)), typed(card.pin), "9999", "", "12@B", "12345678901234567"]);
+  const withKey = (inputs) => {
+    if (!r.chance(0.3)) return inputs;
+    key = r.pick([0, 123456, 730241, 99321, -5]);
+    // The key before or after what it decodes: the module takes it first either way.
+    return r.chance(0.5) ? { tokenKey: key, ...inputs } : { ...inputs, tokenKey: key };
+  };
   const connect = () => {
     if (r.chance(0.9)) steps.push({ op: "mth", name: "ConnectReader" });
     if (r.chance(0.8)) steps.push({ op: "mth", name: "ListReaders" }, { op: "get", name: "iNoR" }, { op: "get", name: "caReader1" });
@@ -75,7 +85,7 @@ function session(seed, card) {
   const TAC_READS = ["TAC", "OptionData1", "ICC", "PCode", "TACLen", "Account", "uiSW12"];
   const actions = [
     () => connect(),
-    () => steps.push({ op: "run", name: "VerifyPIN", inputs: { bPq: r.pick([16, 16, 0]), baBuf: pin() } }),
+    () => steps.push({ op: "run", name: "VerifyPIN", inputs: withKey({ bPq: r.pick([16, 16, 0, 40000]), baBuf: pin() }) }),
     () => steps.push({ op: "set", name: "bPq", value: 16 }, { op: "set", name: "baBuf", value: pin() },
                      { op: "mth", name: "VerifyPIN" }, { op: "get", name: "uiSW12" }),
     () => steps.push({ op: "run", name: "GenLoginData", inputs: { FdChkCode: checkCode() } }),
@@ -90,12 +100,20 @@ function session(seed, card) {
       exportName: "王小明", importName: "李大同" },
       outputs: ["TAC", "OptionData1", "TransferTxnID", "PCode", "ImprtAccnt", "Account", "uiSW12"] }),
     () => steps.push({ op: "run", name: "GenConfirmData", inputs: { ConfirmName: "王小明", ConfirmData: "轉帳 100 元" } }),
+    () => {
+      const next = r.pick(["802957", "4711", "1234", "9876543210123", "80A957"]);
+      if (/^\d+$/.test(next)) pins.push(next);
+      const inputs = withKey({ Pin: "" });
+      inputs.Pin = /^\d+$/.test(next) ? typed(next) : next;
+      if (r.chance(0.5)) Object.assign(inputs, { CheckPINLength: r.pick([0, 1]), CheckPINType: r.pick([0, 1]) });
+      steps.push({ op: "run", name: "ChangePIN", inputs }, { op: "get", name: "Pin" });
+    },
     () => steps.push({ op: "mth", name: "FiscListAccounts" }, { op: "get", name: r.pick(["account0", "account1", "account2", "issueNo"]) }),
     () => steps.push({ op: "mth", name: "DisConnectCard" }),
     // The card taken out and put back, with what the page does in between.
     () => {
       steps.push({ op: "pull" });
-      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 8, 9])]();
+      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 9, 10])]();
       steps.push({ op: "insert" });
     },
     () => steps.push(r.pick([{ op: "get", name: "NoSuchMember" }, { op: "set", name: "versionID", value: "2" },
@@ -107,7 +125,7 @@ function session(seed, card) {
   if (r.chance(0.85)) connect();
   const count = 4 + Math.floor(r.next() * 16);
   for (let i = 0; i < count; i++) {
-    const weights = [1, 3, 1, 3, 2, 2, 3, 2, 1, 1, 1, 1];
+    const weights = [1, 3, 1, 3, 2, 2, 3, 2, 2, 1, 1, 1, 1];
     let roll = r.next() * weights.reduce((a, b) => a + b);
     let index = 0;
     while ((roll -= weights[index]) > 0) index++;
@@ -155,7 +173,11 @@ if (args.dump) {  // one seed's session, as page_twin takes it
   process.exit(0);
 }
 // The sessions that once differed, as they were then (the generator may change), first.
-const cases = args.cases ? JSON.parse(fs.readFileSync(args.cases, "utf8")) : [];
+// A case's "@scramble DIGITS KEY" is those digits as a page scrambles them with that key.
+const cases = args.cases ? JSON.parse(fs.readFileSync(args.cases, "utf8"), (key, value) => {
+  const scrambled = typeof value === "string" && /^@scramble (\d+) (-?\d+)$/.exec(value);
+  return scrambled ? scramblePin(scrambled[1], Number(scrambled[2])) : value;
+}) : [];
 const sessions = cases.map((c) => c.session);
 for (let i = 0; i < Number(args.sessions); i++) sessions.push(session(Number(args.seed) + i, card));
 const ran = spawnSync(args.twin, [args.profile], { input: sessions.map((s) => JSON.stringify(s)).join("\n") + "\n",
