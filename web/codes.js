@@ -154,6 +154,8 @@ export const PAGE_CODES = Object.freeze({
 });
 // Each module refusal (uiSW12 after -1001) and the code it gives.
 export const DETAIL_CODES = Object.freeze({"1018": "check-code-reused", "1015": "cancelled", "2001": "card-not-pulled", "2002": "card-not-pulled", "2003": "card-not-pulled", "2004": "card-not-pulled", "2005": "card-not-pulled", "2010": "other-card", "2011": "pin-refused", "1017": "no-card-application", "1022": "reader-cannot-change-pin", "1023": "reader-pin-limits", "-1": "no-dialog", "-2": "dialog-library", "1016": "connect-first", "1003": "no-pin-permit", "1001": "bad-input", "1002": "bad-input", "1004": "bad-input", "1005": "bad-input", "1006": "bad-input", "1007": "bad-input", "1008": "bad-input", "1009": "bad-input", "1010": "bad-input", "1011": "bad-input", "1013": "bad-input", "1014": "bad-input", "1019": "bad-input", "1020": "bad-input", "1021": "bad-input"});
+// The refusals that mean something else in one method: method, then refusal, then code.
+export const METHOD_DETAIL_CODES = Object.freeze({"GenConfirmData": {"1018": "no-pin-permit"}});
 // The first module refusal each code comes from.
 export const REFUSAL_DETAIL = Object.freeze({"check-code-reused": 1018, "cancelled": 1015, "card-not-pulled": 2001, "other-card": 2010, "pin-refused": 2011, "no-card-application": 1017, "reader-cannot-change-pin": 1022, "reader-pin-limits": 1023, "no-dialog": -1, "dialog-library": -2, "connect-first": 1016, "no-pin-permit": 1003, "bad-input": 1001});
 // Each PC/SC result (a method's negative ret) that has a code of its own; any other is "reader-failure".

@@ -508,7 +508,7 @@ export interface Operations {
   GenWorkInquiryData3: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "WorkInquiryTxnID3" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID3" };
   /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, bad-input */
   GenTransferData2: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "tokenKey"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused */
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-pin-permit */
   GenConfirmData: { inputs: "ConfirmName" | "ConfirmData" | "TAC"; outputs: "OptionData1" | "uiSW12" };
   /** No refusal of its own. */
   GenAesData: { inputs: "issueNo" | "Account" | "AcceptNo" | "ImprtAccnt" | "money" | "tokenKey"; outputs: "OptionData1" | "TAC" | "AcceptNo" | "ImprtAccnt" };

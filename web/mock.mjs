@@ -14,7 +14,7 @@
 // The TAC and the sealed OptionData1 have the module's form (hexadecimal of the module's lengths) but
 // not its values: the mock holds neither the card's key nor the bank's.
 import { MEMBERS } from "./members.js";
-import { DETAIL_CODES, PAGE_CODES, PCSC_CODES, say, wordsLanguage } from "./codes.js";
+import { DETAIL_CODES, METHOD_DETAIL_CODES, PAGE_CODES, PCSC_CODES, say, wordsLanguage } from "./codes.js";
 
 const REFUSED = -1001;
 const SITE_REFUSED = 1016;
@@ -23,12 +23,8 @@ const PCSC = { INVALID_HANDLE: 0x80100003 | 0, NO_SMARTCARD: 0x8010000c | 0, UNK
                REMOVED_CARD: 0x80100069 | 0, RESET_CARD: 0x80100068 | 0 };
 const OK = 0x9000;
 const HOME_BANK = "961";  // the bank whose cards sign with the page's transaction codes
-const ASKS_THE_CARD = new Set(["VerifyPIN", "ChangePIN", "FiscListAccounts", "FiscListImportAccounts", "FiscListTradeLog",
-                               "CardDetectPullPlug"]);
-const DIALOG_METHODS = new Set(["GenTransferData", "GenTransferData2", "GenTaxData", "GenPAYData", "GenCreditCardData", "GenYUBData",
-                                "GenNBTfrData", "GenDonateData", "GenCHTPAYData", "GenFIXDEPData", "GenVMTData", "GenSubVMTData",
-                                "GenConfirmData", "OpenOtherDlg", "OpenOftenDlg", "OpenAppointDlg"]);
-const CARD = { issueNo: "96100042", accounts: ["0040000123456789", "0040000987654321"], icc: "ICC00001",
+const CARD = { issueNo: "96100042", remark: "20".repeat(30), accounts: ["0040000123456789", "0040000987654321"],
+               importAccounts: [], tradeLog: [], icc: "ICC00001", atr: "3B8880014356424B53494D3100",
                readers: ["Corvane Reader 00"] };
 
 // The digits a page's scrambled PIN stands for, as the module decodes them with the page's key: each
@@ -88,7 +84,7 @@ export function installMockCard(script = {}) {
   // decision, the PIN's permit, the kept PIN, the last check code) and the card's own state.
   const values = { InquiryTxnID: "2500", WorkInquiryTxnID: "2500", WorkInquiryTxnID3: "2500", TransferTxnID: "2523",
                    CheckPINLength: 1, CheckPINType: 1 };
-  const session = { reader: "", keptCard: false, context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
+  const session = { reader: "", keptCard: false, tokenKeyText: "", importChosen: false, context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
                     noPullPlug: false, login: null };
   const chip = { present: true, verified: false, selected: false, tries: profile.tries, pin: profile.pin, file: "" };
   // The session's Pin: the block, what was wrong with the text it came from, and that text's length.
@@ -100,7 +96,11 @@ export function installMockCard(script = {}) {
     return REFUSED;
   };
   const slots = Array.from({ length: 8 }, (_, i) => profile.accounts[i] ?? "0".repeat(16));
-  const filled = (account) => account !== "0".repeat(16) && account !== " ".repeat(16) && account !== "";
+  const importSlots = Array.from({ length: 8 }, (_, i) => profile.importAccounts[i] ?? "0".repeat(24));
+  const filled = (account) => account !== "" && !/^0+$/.test(account) && !/^ +$/.test(account);
+  // The codes of the payments the module keeps for the session.
+  const codes = { TaxTxnID: "2531", DonateTxnID: "2563", CHTPAYTxnID: "2563", FIXDEPTxnID: "2590", VMTTxnID: "2560",
+                  SubVMTTxnID: "2560" };
 
   // One command to the card: its status word, or the PC/SC result when the card cannot be asked.
   const transmit = (answer) => {
@@ -145,6 +145,7 @@ export function installMockCard(script = {}) {
     if (!chip.present) return PCSC.NO_SMARTCARD;
     session.handle = { removed: false };
     values.ulProtocol = 2;
+    cardStatus();
     const selected = transmit(() => ((chip.selected = true), (chip.file = ""), OK));
     if (selected.ret) return selected.ret;
     session.permit = false;
@@ -152,18 +153,28 @@ export function installMockCard(script = {}) {
     session.lastCheckCode = "";
     return 0;
   };
-  const readAccounts = () => {
+  // A file of records read as the module reads it: selected, then records 1 to `last`; each record
+  // with data is stored, and counted when store says so. A card without the application answers
+  // every read "no current file".
+  const readFile = (file, records, last, store) => {
     if (!session.site) return refuse(1016);
-    let ret = 0;
-    const read = transmit(() => (chip.selected ? ((chip.file = "1001"), OK) : 0x6a82));
-    if (read.ret || read.sw !== OK) return read.ret;
-    values.issueNo = profile.issueNo;
-    slots.forEach((account, i) => {
-      values[`account${i}`] = account;
-      if (filled(account)) ret += 1;
-    });
-    return ret;
+    const selected = transmit(() => (chip.selected ? ((chip.file = file), OK) : 0x6a82));
+    if (selected.ret) return selected.ret;
+    let count = 0;
+    for (let record = 1; record <= last; record++) {
+      const read = transmit(() => (chip.file !== file ? 0x6986 : record <= records.length ? OK : 0x6a83));
+      if (read.ret) return read.ret;
+      if (read.sw === OK && store(record, records[record - 1])) count += 1;
+    }
+    return count;
   };
+  const accountRecords = () => [profile.issueNo, profile.remark, ...slots];
+  const readAccounts = () => readFile("1001", accountRecords(), 10, (record, value) => {
+    if (record === 1) values.issueNo = value;
+    else if (record === 2) values.Remark = value;
+    else values[`account${record - 3}`] = value;
+    return record > 2 && filled(value);
+  });
   const checkCode = () => {
     const code = text("FdChkCode");
     if (code.length !== 8) return refuse(1004);
@@ -201,11 +212,13 @@ export function installMockCard(script = {}) {
   // The countdown in the dialog, then the card that came back: the login's, taking the kept PIN.
   const countdown = () => {
     // The countdown watches the reader last named: one the service does not know ends it at once.
-    if (!session.context || !profile.readers.includes(session.reader)) return 2001;
+    values.ulState = 0;
+    if (cardStatus()) return 2001;
     // A card that is not there when the countdown starts: the person puts it back, and the countdown
     // then waits for a pull that does not come.
     if (!chip.present) {
       insert();
+      cardStatus();
       return 1015;
     }
     if (settings.person === "lets-the-countdown-run-out") return 1015;
@@ -299,6 +312,86 @@ export function installMockCard(script = {}) {
     return seal() ? REFUSED : 0;
   };
 
+  const inquiry = (field) => {
+    if (!session.site) return refuse(1016);
+    if (checkCode()) return REFUSED;
+    readAccounts();
+    const code = txnCode(field);
+    pickAccount();
+    if (requireAccount()) return REFUSED;
+    if (code.length !== 4) return refuse(1021);
+    const ret = signed(code);
+    return ret || (seal() ? REFUSED : 0);
+  };
+  const readerState = () => {
+    if (!session.context) return { ret: PCSC.INVALID_HANDLE, present: false };
+    if (!profile.readers.includes(text("baReaderName"))) return { ret: PCSC.UNKNOWN_READER, present: false };
+    return { ret: 0, present: chip.present };
+  };
+  // The reader's state, its card's ATR: what the page reads after GetCardStatus.
+  const cardStatus = () => {
+    const state = readerState();
+    if (state.ret) return state.ret;
+    values.ulState = state.present ? 34 : 18;
+    values.ulLen = state.present ? profile.atr.length / 2 : 0;
+    values.baATR = state.present ? profile.atr : "";
+    return 0;
+  };
+  const field = (name, length, detail) => (text(name).length === length ? 0 : refuse(detail));
+  const amountToDate = () => {
+    if (field("money", 14, 1008)) return REFUSED;
+    const fdId = text("FdId").length;
+    if (fdId !== 8 && fdId !== 5) return refuse(1009);
+    return field("DateTime", 14, 1006);
+  };
+  const requireTxnAccount = () => (pickAccount(), requireAccount());
+  const txnCodeOf = (fields, name, fallback) => {
+    if (!(values.issueNo ?? "").startsWith(HOME_BANK)) fields[name] = fallback;
+    return fields[name];
+  };
+  const bankCode = () => (values.issueNo ?? "").slice(0, 3);
+  const wholeAmount = () => {
+    const digits = /^\s*([+-]?)(\d*)/.exec(text("money"));
+    const value = Math.min(Number(digits[2] || "0"), 2 ** 31);
+    const signed = digits[1] === "-" ? -value : Math.min(value, 2 ** 31 - 1);
+    return String(Math.trunc(signed / 100));
+  };
+  // Sealed into OptionData1 alone; the TAC is spent.
+  const sealText = (sealed) => {
+    if (sealed.length > 1024) return refuse(1020);
+    values.OptionData1 = sealed ? "0".repeat(Math.ceil(sealed.length / 32) * 64) : "";
+    values.TAC = "";
+    return 0;
+  };
+  const resetSelection = () => {
+    session.importChosen = false;
+    values.AcceptNo = "";
+    values.ImprtAccnt = "";
+  };
+  // The frame every payment runs: the check code, the permit, the accounts read again, the code, the
+  // data's fields, the person's confirmation, the TAC and the sealed data.
+  const pay = ({ code, data = () => amountToDate() || requireTxnAccount(), receiving = false, resets = false }) => {
+    if (!session.site) return refuse(1016);
+    if (checkCode()) return REFUSED;
+    if (!session.permit) {
+      if (resets) resetSelection();
+      return refuse(1003);
+    }
+    session.permit = false;
+    readAccounts();
+    const txn = code();
+    values.PCode = txn;
+    const wrong = receiving ? amountToDate() || field("ImprtAccnt", 16, 1007) || requireTxnAccount() : data();
+    if (wrong) return REFUSED;
+    const ended = dialog();
+    if (ended) {
+      if (resets && values.uiSW12 === 1015) resetSelection();
+      return ended;
+    }
+    if (txn.length !== 4) return refuse(1021);
+    return signAndSeal(txn);
+  };
+
   const methods = {
     ConnectReader: () => {
       if (session.context) {
@@ -346,18 +439,74 @@ export function installMockCard(script = {}) {
       session.login = true;
       return 0;
     },
-    GenInquiryData: () => {
+    GenInquiryData: () => inquiry("InquiryTxnID"),
+    GenWorkInquiryData: () => inquiry("WorkInquiryTxnID"),
+    GenWorkInquiryData3: () => inquiry("WorkInquiryTxnID3"),
+    GenTWNCHInquiryData: () => {
+      if (!session.site) return refuse(1016);
+      if (text("ID").length !== 10) return refuse(1019);
+      if (text("DateTime").length !== 14) return refuse(1006);
+      values.InquiryTxnID = "2500";
+      const ret = signed("2500");
+      return ret || (seal() ? REFUSED : 0);
+    },
+    FiscListImportAccounts: () => readFile("1002", importSlots, 8, (record, value) => {
+      values[`importaccount${record - 1}`] = value;
+      return filled(value);
+    }),
+    FiscListTradeLog: () => {
+      if (!session.site) return refuse(1016);
+      const read = readFile("1080", profile.tradeLog, 10, (record, value) => {
+        values[`tradeLog${record}`] = value;
+        return true;
+      });
+      return read < 0 ? read : 0;
+    },
+    GetCardStatus: () => cardStatus(),
+    CheckCardInsert: () => (readerState().present ? 0 : 1),
+    GenNBTfrData: () => {
       if (!session.site) return refuse(1016);
       if (checkCode()) return REFUSED;
+      if (!session.permit) return refuse(1003);
+      session.permit = false;
       readAccounts();
-      const code = txnCode("InquiryTxnID");
-      pickAccount();
-      if (requireAccount()) return REFUSED;
-      if (code.length !== 4) return refuse(1021);
-      const ret = signed(code);
-      if (ret) return ret;
-      return seal() ? REFUSED : 0;
+      values.Account = values.account0 ?? "";
+      values.TransferTxnID = "2560";
+      values.PCode = "2560";
+      return transferFields(true) ? REFUSED : signAndSeal("2560");
     },
+    GenTransferData2: () => {
+      if (!session.site) return refuse(1016);
+      const ended = dialog();
+      if (ended) return ended;
+      values.TransferTxnID = "";
+      values.PCode = "";
+      return transferFields(false) ? REFUSED : signAndSeal("");
+    },
+    GenCreditCardData: () => pay({ code: () => (values.TransferTxnID = payeeCode("252", true)), receiving: true, resets: true }),
+    GenYUBData: () => pay({ code: () => (values.TransferTxnID = payeeCode("252", false)), receiving: true, resets: true }),
+    GenPAYData: () => pay({ code: () => (codes.DonateTxnID = payeeCode("256", false)), resets: true }),
+    GenCHTPAYData: () => pay({ code: () => (codes.CHTPAYTxnID = payeeCode("256", false)), resets: true }),
+    GenDonateData: () => pay({ code: () => (codes.DonateTxnID = payeeCode("256", false)), resets: true,
+                               data: () => (amountToDate() || requireTxnAccount() || (text("ImprtAccnt").length > 5 ? 0 : refuse(1007))) }),
+    GenFIXDEPData: () => pay({ code: () => codes.FIXDEPTxnID, resets: true,
+                               data: () => (amountToDate() || (pickAccount(), 0) || (text("ImprtAccnt").length === 6 ? 0 : refuse(1007)) ||
+                                            requireAccount()) }),
+    GenVMTData: () => pay({ code: () => (codes.VMTTxnID = "2560") }),
+    GenSubVMTData: () => pay({ code: () => (codes.SubVMTTxnID = "2560") }),
+    GenTaxData: () => pay({ code: () => txnCodeOf(codes, "TaxTxnID", "2531"), data: () => (
+      field("money", 14, 1008) || field("FdId", 8, 1009) || field("FdChkCode", 8, 1004) || field("DateTime", 14, 1006) ||
+      field("PaymentType", 5, 1010) || requireTxnAccount() || field("CancelNo", 16, 1011)) }),
+    GenAesData: () => {
+      const sealed = sealText(bankCode() + text("Account") + text("AcceptNo") + text("ImprtAccnt") + wholeAmount() + session.tokenKeyText);
+      if (sealed) return sealed;
+      session.importChosen = false;
+      values.AcceptNo = "";
+      values.ImprtAccnt = "";
+      session.tokenKeyText = "";
+      return 0;
+    },
+    GenAesTaxData: () => sealText(bankCode() + text("Account") + text("CancelNo") + wholeAmount()),
     GenTransferData: () => {
       if (!session.site) return refuse(1016);
       if (checkCode()) return REFUSED;
@@ -421,9 +570,10 @@ export function installMockCard(script = {}) {
   // The code of a method's outcome, as the host classifies it.
   function failureOf(method, ret, sw) {
     if (ret === SITE_REFUSED) return trouble("refused-origin", {}, { detail: SITE_REFUSED });
-    if (ret === REFUSED) return trouble(DETAIL_CODES[sw] ?? "bad-input", { detail: String(sw) });
+    if (ret === REFUSED) return trouble(METHOD_DETAIL_CODES[method]?.[sw] ?? DETAIL_CODES[sw] ?? "bad-input", { detail: String(sw) });
     if (ret < 0) return trouble(PCSC_CODES[ret] ?? "reader-failure", { pcsc: "0x" + (ret >>> 0).toString(16).toUpperCase() });
-    if (!(ASKS_THE_CARD.has(method) || method.startsWith("Gen")) || sw === OK) return null;
+    const verdict = MEMBERS[method].verdict;
+    if (verdict === "none" || sw === OK || (verdict === "records" && sw === 0x6a83)) return null;
     if ((sw & 0xfff0) === 0x63c0) return trouble("pin-wrong", { tries: sw & 0x0f });
     if (sw === 0x6983) return trouble("pin-blocked");
     return trouble("card-refused", { sw: sw.toString(16).toUpperCase().padStart(4, "0") });
@@ -466,6 +616,7 @@ export function installMockCard(script = {}) {
       pinState.length = value.length;
       return;
     }
+    if (name === "tokenKey") session.tokenKeyText = String(value);
     values[name] = name === "money" ? value.padStart(14, "0") : value;
     if (name === "baReaderName") {
       session.reader = value;

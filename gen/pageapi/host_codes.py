@@ -4,7 +4,7 @@ the catalogues in both languages, the module refusals, PC/SC results and status 
 from, and the limits. Usage: host_codes.py OUT"""
 import sys
 
-from pageapi import load, made_by, text, write
+from pageapi import load, made_by, method_details, text, write
 
 
 def header(table):
@@ -28,6 +28,10 @@ def header(table):
               "struct Detail {", "  std::int32_t detail;", "  std::string_view code;", "};",
               "inline constexpr Detail kDetails[] = {"]
     lines += [f"    {{{d}, {text(e['code'])}}}," for e in table["codes"] for d in e.get("detail", [])]
+    lines += ["};", "", "// A refusal that means something else in one method.",
+              "struct MethodDetail {", "  std::string_view method;", "  std::int32_t detail;", "  std::string_view code;", "};",
+              "inline constexpr MethodDetail kMethodDetails[] = {"]
+    lines += [f"    {{{text(m)}, {d}, {text(c)}}}," for m, d, c in method_details(table)]
     lines += ["};", "", "struct Pcsc {", "  LONG result;", "  std::string_view code;", "};",
               "inline constexpr Pcsc kPcscResults[] = {"]
     lines += [f"    {{static_cast<LONG>({p}), {text(e['code'])}}}," for e in table["codes"] for p in e.get("pcsc", [])

@@ -40,6 +40,12 @@ int main() {
               << ", \"put\": " << (member.put ? "true" : "false") << ", \"type\": \"" << TypeName(member.type)
               << "\", \"scope\": \"" << (member.scope == corvane::Member::Scope::kSession ? "session" : "page") << '"';
     // A method: what the page writes for it, what it leaves to read, the refusals it can end with.
+    if (method) {
+      const auto verdict = member.verdict;
+      std::cout << ", \"verdict\": \""
+                << (verdict == corvane::Member::Verdict::kCard ? "card" : verdict == corvane::Member::Verdict::kRecords ? "records" : "none")
+                << '"';
+    }
     if (const corvane::OperationIo* io = method ? corvane::FindOperationIo(member.name) : nullptr) {
       PrintList("inputs", io->inputs, true);
       PrintList("outputs", io->outputs, true);

@@ -108,6 +108,11 @@ def detail_codes(table):
     return {d: e["code"] for e in table["codes"] for d in e.get("detail", [])}
 
 
+def method_details(table):
+    """The refusals that mean something else in one method: (method, detail, code)."""
+    return [(method, d, e["code"]) for e in table["codes"] for method, details in e.get("detailIn", {}).items() for d in details]
+
+
 def refusal_detail(table):
     """The first module refusal each code comes from."""
     return {e["code"]: e["detail"][0] for e in table["codes"] if e.get("detail")}
@@ -121,6 +126,7 @@ def load_members(path):
 def refusal_codes(method, table):
     """The page API's codes a method's refusals come as, in the table's order."""
     by_detail = detail_codes(table)
+    by_detail.update({d: code for name, d, code in method_details(table) if name == method["name"]})
     codes = {by_detail[d] for d in method["refusals"]}
     return [e["code"] for e in table["codes"] if e["code"] in codes]
 

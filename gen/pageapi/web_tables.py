@@ -10,7 +10,7 @@ import os
 import re
 import sys
 
-from pageapi import (current, detail_codes, fill, kinds, load, load_members, made_by, refusal_codes, refusal_detail,
+from pageapi import (current, detail_codes, fill, kinds, load, load_members, made_by, method_details, refusal_codes, refusal_detail,
                      template, text, type_words, write)
 
 TS_TYPES = {"long": "number", "short": "number", "string": "string"}
@@ -26,7 +26,7 @@ def members_script(members):
     for m in members:
         entry = {"kind": m["kind"], "get": m["get"], "put": m["put"], "type": m["type"], "scope": m["scope"]}
         if m["kind"] == "method":
-            entry.update(inputs=m["inputs"], outputs=m["outputs"])
+            entry.update(inputs=m["inputs"], outputs=m["outputs"], verdict=m["verdict"])
         table[m["name"]] = entry
     rows = ",\n".join(f" {text(name)}: {json.dumps(entry)}" for name, entry in table.items())
     return MEMBERS_MADE + fill(template("members.js"), MEMBERS=rows)
@@ -62,11 +62,18 @@ def pcsc_codes(table):
     return {str(signed(numbers[p])): e["code"] for e in table["codes"] for p in e.get("pcsc", []) if p != "other"}
 
 
+def method_detail_codes(table):
+    made = {}
+    for method, detail, code in method_details(table):
+        made.setdefault(method, {})[str(detail)] = code
+    return made
+
+
 def codes_module(table):
     indented = lambda value: json.dumps(value, ensure_ascii=False, indent=1)
     return made_by("web_tables.py", "api/codes.json and api/words/") + "\n" + fill(
         template("web_codes.mjs"), PAGE_CODES=indented(kinds(table)), DETAIL_CODES=text(detail_codes(table)),
-        REFUSAL_DETAIL=text(refusal_detail(table)), PCSC_CODES=text(pcsc_codes(table)), LIMITS=text(table["limits"]), WORDS=indented(table["words"]),
+        REFUSAL_DETAIL=text(refusal_detail(table)), METHOD_DETAIL_CODES=text(method_detail_codes(table)), PCSC_CODES=text(pcsc_codes(table)), LIMITS=text(table["limits"]), WORDS=indented(table["words"]),
         LANGUAGE=exported(template("language.js").rstrip("\n")), SAY=exported(template("say.js").rstrip("\n")))
 
 

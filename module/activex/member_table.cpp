@@ -19,11 +19,14 @@ constexpr com::VarType kString = com::VarType::kBstr;
 constexpr Member::Scope kPage = Member::Scope::kPage;
 constexpr Member::Scope kSession = Member::Scope::kSession;
 
-constexpr Member M(std::int32_t id, std::string_view name) {
-  return {id, name, Member::Kind::kMethod, false, false, kLong, kPage};
+constexpr Member::Verdict kCard = Member::Verdict::kCard;
+constexpr Member::Verdict kRecords = Member::Verdict::kRecords;
+
+constexpr Member M(std::int32_t id, std::string_view name, Member::Verdict verdict = Member::Verdict::kNone) {
+  return {id, name, Member::Kind::kMethod, false, false, kLong, kPage, verdict};
 }
 constexpr Member P(std::int32_t id, std::string_view name, Access access, com::VarType type, Member::Scope scope = kPage) {
-  return {id, name, Member::Kind::kProperty, access.get, access.put, type, scope};
+  return {id, name, Member::Kind::kProperty, access.get, access.put, type, scope, Member::Verdict::kNone};
 }
 
 constexpr std::array kMembers{
@@ -61,11 +64,11 @@ constexpr std::array kMembers{
     P(32, "importaccount5", kGetPut, kString, kSession),
     P(33, "importaccount6", kGetPut, kString, kSession),
     P(34, "importaccount7", kGetPut, kString, kSession),
-    M(35, "FiscListAccounts"),
+    M(35, "FiscListAccounts", kRecords),
     P(36, "issueNo", kGetPut, kString, kSession),
     P(37, "Remark", kGetPut, kString, kSession),
-    M(38, "FiscListImportAccounts"),
-    M(39, "VerifyPIN"),
+    M(38, "FiscListImportAccounts", kRecords),
+    M(39, "VerifyPIN", kCard),
     P(40, "bPq", kGetPut, kShort),
     P(41, "baBuf", kGetPut, kString),
     P(42, "Pin", kGetPut, kString, kSession),
@@ -82,7 +85,7 @@ constexpr std::array kMembers{
     P(53, "ImprtAccnt", kGetPut, kString),
     P(54, "DateTime", kGetPut, kString),
     P(55, "AgencyNo", kGetPut, kString),
-    M(56, "ChangePIN"),
+    M(56, "ChangePIN", kCard),
     P(57, "uiSW12", kGetPut, kLong),
     P(58, "PaymentType", kGetPut, kString),
     P(59, "CancelNo", kGetPut, kString),
@@ -108,23 +111,23 @@ constexpr std::array kMembers{
     P(79, "tradeLog8", kGetPut, kString, kSession),
     P(80, "tradeLog9", kGetPut, kString, kSession),
     P(81, "tradeLog10", kGetPut, kString, kSession),
-    M(82, "FiscListTradeLog"),
+    M(82, "FiscListTradeLog", kRecords),
     P(83, "OptionData1", kGetPut, kString),
-    M(84, "GenLoginData"),
-    M(85, "GenInquiryData"),
-    M(86, "GenTransferData"),
+    M(84, "GenLoginData", kCard),
+    M(85, "GenInquiryData", kCard),
+    M(86, "GenTransferData", kCard),
     P(87, "exportName", kGetPut, kString),
     P(88, "importName", kGetPut, kString),
-    M(89, "GenTaxData"),
-    M(90, "GenCreditCardData"),
-    M(91, "GenYUBData"),
-    M(92, "GenPAYData"),
+    M(89, "GenTaxData", kCard),
+    M(90, "GenCreditCardData", kCard),
+    M(91, "GenYUBData", kCard),
+    M(92, "GenPAYData", kCard),
     P(93, "WorkInquiryTxnID", kGetPut, kString),
-    M(94, "GenWorkInquiryData"),
+    M(94, "GenWorkInquiryData", kCard),
     P(95, "newPinPadReader", kGetPut, kString, kSession),
     P(96, "isPinPadReader", kGetPut, kString, kSession),
     P(97, "WorkInquiryTxnID3", kGetPut, kString),
-    M(98, "GenWorkInquiryData3"),
+    M(98, "GenWorkInquiryData3", kCard),
     P(99, "tokenKey", kPutOnly, kLong),
     P(100, "versionID", kGetOnly, kString, kSession),
     P(101, "caReader6", kGetPut, kString, kSession),
@@ -132,14 +135,14 @@ constexpr std::array kMembers{
     P(103, "caReader8", kGetPut, kString, kSession),
     P(104, "caReader9", kGetPut, kString, kSession),
     P(105, "caReader10", kGetPut, kString, kSession),
-    M(106, "GenTransferData2"),
+    M(106, "GenTransferData2", kCard),
     P(107, "ConfirmName", kPutOnly, kString),
     P(108, "ConfirmData", kPutOnly, kString),
     M(109, "GenConfirmData"),
     M(110, "GenAesData"),
     M(111, "GenAesTaxData"),
-    M(112, "GenNBTfrData"),
-    M(113, "GenDonateData"),
+    M(112, "GenNBTfrData", kCard),
+    M(113, "GenDonateData", kCard),
     P(114, "taxType", kPutOnly, kString),
     P(115, "paymentDesc", kPutOnly, kString),
     P(116, "deadLine", kPutOnly, kString),
@@ -147,10 +150,10 @@ constexpr std::array kMembers{
     P(118, "InvoiceNo", kPutOnly, kString),
     P(119, "noPullPlugReader", kGetPut, kString, kSession),
     P(120, "isPullPlugReader", kGetPut, kString, kSession),
-    M(121, "GenCHTPAYData"),
-    M(122, "GenFIXDEPData"),
-    M(123, "GenVMTData"),
-    M(124, "GenSubVMTData"),
+    M(121, "GenCHTPAYData", kCard),
+    M(122, "GenFIXDEPData", kCard),
+    M(123, "GenVMTData", kCard),
+    M(124, "GenSubVMTData", kCard),
     P(125, "Currency", kPutOnly, kString),
     P(126, "VMTmoney", kPutOnly, kString),
     P(127, "bankCodeNames", kPutOnly, kString),
@@ -160,8 +163,8 @@ constexpr std::array kMembers{
     M(131, "OpenOftenDlg"),
     M(132, "OpenAppointDlg"),
     P(133, "ID", kPutOnly, kString),
-    M(134, "GenTWNCHInquiryData"),
-    M(135, "CardDetectPullPlug"),};
+    M(134, "GenTWNCHInquiryData", kCard),
+    M(135, "CardDetectPullPlug", kCard),};
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 

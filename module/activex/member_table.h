@@ -16,6 +16,10 @@ struct Member {
   // calls produce), or the card session's, shared by every page (the reader, the kept PIN, what the
   // card says about itself). A method runs on its page's values.
   enum class Scope { kPage, kSession };
+  // What a method's uiSW12 says of it when its ret is 0: nothing (the module's own work), the card's
+  // verdict on its command, or the verdict on the records it read (where "no such record", 6A83,
+  // ends a list and is no failure).
+  enum class Verdict { kNone, kCard, kRecords };
   std::int32_t id;
   std::string_view name;
   Kind kind;
@@ -23,6 +27,7 @@ struct Member {
   bool put;           // a property that can be written
   com::VarType type;  // a property's type; a method gives its ret, a long
   Scope scope;
+  Verdict verdict = Verdict::kNone;
 };
 
 // The 135 members in the order of their ids, 1 to 135.

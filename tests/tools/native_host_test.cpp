@@ -400,6 +400,18 @@ TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
       {"ConnectCard", static_cast<std::int32_t>(0x8010000C), 0, "no-card"},
       {"ConnectCard", static_cast<std::int32_t>(0x8010000B), 0, "card-in-use"},
       {"ConnectCard", static_cast<std::int32_t>(0x80100099), 0, "reader-failure"},
+      // What the module seals or confirms on its own leaves uiSW12 as it was: no verdict of the card.
+      {"GenAesData", 0, 0x6A83, ""},
+      {"GenAesTaxData", 0, 0x63C2, ""},
+      {"GenConfirmData", 0, 0x6A83, ""},
+      // A list ends at the card's last record.
+      {"FiscListTradeLog", 0, 0x6A83, ""},
+      {"FiscListAccounts", 2, 0x6A83, ""},
+      {"FiscListTradeLog", 0, 0x6982, "card-refused"},
+      {"GenLoginData", 0, 0x6A83, "card-refused"},
+      // The confirmation's 1018 is the PIN it has none of, not a check code.
+      {"GenConfirmData", -1001, 1018, "no-pin-permit"},
+      {"GenLoginData", -1001, 1018, "check-code-reused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.ret) + " " + std::to_string(c.sw));

@@ -6,6 +6,7 @@
 // Usage: node twin.mjs --web DIR --twin PAGE_TWIN --profile CARD.profile [--seed N] [--sessions K]
 //        [--cases CASES.json]   (sessions that once differed, each {found, session}: run first, every time)
 //        [--dump SEED]          (print that seed's session and stop)
+//        [--stats]              (how often each method ended each way, as the module answered)
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -14,7 +15,7 @@ import { parseArgs } from "node:util";
 const { values: args } = parseArgs({
   options: {
     web: { type: "string" }, twin: { type: "string" }, profile: { type: "string" },
-    seed: { type: "string", default: "1" }, sessions: { type: "string", default: "200" }, cases: { type: "string" }, dump: { type: "string" },
+    seed: { type: "string", default: "1" }, sessions: { type: "string", default: "200" }, cases: { type: "string" }, dump: { type: "string" }, stats: { type: "boolean" },
   },
 });
 const { installMockCard, scramblePin } = await import(path.resolve(args.web, "mock.mjs"));
@@ -22,7 +23,7 @@ const READER = "Sim Reader 00";  // the simulated card's reader in page_twin
 
 // The card profile (key = value lines) as the mock takes it.
 function readProfile(file) {
-  const card = { accounts: [], readers: [READER] };
+  const card = { accounts: [], importAccounts: [], tradeLog: [], readers: [READER] };
   for (const line of fs.readFileSync(file, "utf8").split("\n")) {
     const match = /^\s*([a-z_0-9]+)\s*=\s*(.*?)\s*$/.exec(line.replace(/#.*/, ""));
     if (!match) continue;
@@ -30,7 +31,10 @@ function readProfile(file) {
     if (key === "issue_no") card.issueNo = value;
     else if (key === "pin") card.pin = value;
     else if (key === "icc") card.icc = value;
+    else if (key === "remark") card.remark = value;
+    else if (key === "trade_log") card.tradeLog.push(value);
     else if (/^account[1-8]$/.test(key)) card.accounts[Number(key.slice(7)) - 1] = value === "spaces" ? " ".repeat(16) : value;
+    else if (/^import[1-8]$/.test(key)) card.importAccounts[Number(key.slice(6)) - 1] = value;
   }
   return card;
 }
@@ -54,8 +58,8 @@ function session(seed, card) {
   const steps = [];
   const used = [];
   let fresh = 10000000 + (seed % 1000) * 1000;
-  const checkCode = () => {
-    const kind = r.pick(["fresh", "fresh", "fresh", "last", "earlier", "short", "long", "empty"]);
+  const checkCode = (wanted) => {
+    const kind = wanted ?? r.pick(["fresh", "fresh", "fresh", "last", "earlier", "short", "long", "empty"]);
     if (kind === "last" && used.length) return used[used.length - 1];
     if (kind === "earlier" && used.length) return r.pick(used);
     if (kind === "short") return "3000001";
@@ -93,12 +97,33 @@ function session(seed, card) {
                      { op: "get", name: r.pick(TAC_READS) }, { op: "get", name: "uiSW12" }),
     () => steps.push({ op: "run", name: "GenInquiryData", inputs: { FdChkCode: checkCode(), curAccntIndex: r.pick([1, 2, 3, 0, 9]) },
                        outputs: TAC_READS }),
-    () => steps.push({ op: "run", name: "GenTransferData", inputs: {
-      FdChkCode: checkCode(), curAccntIndex: r.pick([1, 2, 3, 9]), money: r.pick(["100", "1234500", "", "123456789012345"]),
-      FdId: r.pick(["ABCDEFGH", "ABCDE", "ABC"]), DateTime: r.pick(["20261212093000", "20261212093000", "2026"]),
-      ImprtAccnt: r.pick(["8120000000000077", "77", "12345678901234567"]), AcceptNo: r.pick(["812", "961", "004"]),
-      exportName: "王小明", importName: "李大同" },
-      outputs: ["TAC", "OptionData1", "TransferTxnID", "PCode", "ImprtAccnt", "Account", "uiSW12"] }),
+    // Money moves: often on a fresh PIN check with every field right, else with some wrong.
+    () => {
+      const method = r.pick(["GenTransferData", "GenTransferData", "GenWorkInquiryData", "GenWorkInquiryData3", "GenTWNCHInquiryData",
+                             "GenNBTfrData", "GenTransferData2", "GenCreditCardData", "GenYUBData", "GenPAYData", "GenCHTPAYData",
+                             "GenDonateData", "GenFIXDEPData", "GenVMTData", "GenSubVMTData", "GenTaxData", "GenAesData",
+                             "GenAesTaxData"]);
+      const right = r.chance(0.5);
+      const choose = (good, bad) => (right || r.chance(0.6) ? r.pick(good) : r.pick(bad));
+      const receiving = { GenFIXDEPData: ["123456"], GenDonateData: ["00000123456781"] }[method] ?? ["8120000000000077"];
+      const inputs = {
+        FdChkCode: right ? checkCode("fresh") : checkCode(), curAccntIndex: choose([1, 2], [3, 9, 0]),
+        money: choose(["100", "1234500"], ["", "123456789012345"]), FdId: choose(["ABCDEFGH", "ABCDE"], ["ABC", "ABCDEFGHI"]),
+        DateTime: choose(["20261212093000"], ["2026"]), ImprtAccnt: choose(receiving, ["77", "12345678901234567"]),
+        AcceptNo: r.pick(["812", "961", "004"]), ID: choose(["A123456789"], ["A12"]), PaymentType: choose(["15001"], ["150"]),
+        CancelNo: choose(["1234567890123456"], ["12"]), Currency: "USD", VMTmoney: "100.00", ConfirmName: "王小明",
+        exportName: "王小明", importName: "李大同", taxType: r.pick(["01", "02"]) };
+      if (!right) for (const name of Object.keys(inputs)) if (r.chance(0.15)) delete inputs[name];
+      if (right && r.chance(0.7)) steps.push({ op: "run", name: "VerifyPIN", inputs: { bPq: 16, baBuf: typed(r.pick(pins)) } });
+      steps.push({ op: "run", name: method, inputs: withKey(inputs),
+                   outputs: ["TAC", "OptionData1", "PCode", "ICC", "TACLen", "Account", "ImprtAccnt", "AcceptNo", "TransferTxnID",
+                             "InquiryTxnID", "WorkInquiryTxnID", "WorkInquiryTxnID3", "uiSW12"] });
+    },
+    () => steps.push(r.pick([{ op: "run", name: "FiscListImportAccounts", outputs: ["importaccount0", "importaccount1", "uiSW12"] },
+                             { op: "run", name: "FiscListTradeLog", outputs: ["tradeLog1", "tradeLog2", "tradeLog3", "uiSW12"] },
+                             { op: "run", name: "GetCardStatus", outputs: ["ulState", "ulLen", "baATR"] },
+                             { op: "run", name: "FiscListAccounts", outputs: ["issueNo", "Remark", "account0", "account1", "account2"] },
+                             { op: "mth", name: "CheckCardInsert" }])),
     () => steps.push({ op: "run", name: "GenConfirmData", inputs: { ConfirmName: "王小明", ConfirmData: "轉帳 100 元" } }),
     () => {
       const next = r.pick(["802957", "4711", "1234", "9876543210123", "80A957"]);
@@ -113,7 +138,7 @@ function session(seed, card) {
     // The card taken out and put back, with what the page does in between.
     () => {
       steps.push({ op: "pull" });
-      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 9, 10])]();
+      if (r.chance(0.7)) actions[r.pick([1, 3, 5, 7, 10, 11])]();
       steps.push({ op: "insert" });
     },
     () => steps.push(r.pick([{ op: "get", name: "NoSuchMember" }, { op: "set", name: "versionID", value: "2" },
@@ -125,7 +150,7 @@ function session(seed, card) {
   if (r.chance(0.85)) connect();
   const count = 4 + Math.floor(r.next() * 16);
   for (let i = 0; i < count; i++) {
-    const weights = [1, 3, 1, 3, 2, 2, 3, 2, 2, 1, 1, 1, 1];
+    const weights = [1, 3, 1, 3, 2, 2, 6, 2, 2, 2, 1, 1, 1, 1];
     let roll = r.next() * weights.reduce((a, b) => a + b);
     let index = 0;
     while ((roll -= weights[index]) > 0) index++;
@@ -198,6 +223,16 @@ for (const [index, one] of sessions.entries()) {
     console.log("  before: " + one.steps.slice(0, at).map((s) => `${s.op} ${s.name ?? ""}${s.value !== undefined ? "=" + JSON.stringify(s.value) : ""}${s.inputs ? JSON.stringify(s.inputs) : ""}`).join("; "));
     break;
   }
+}
+if (args.stats) {
+  const seen = {};
+  sessions.forEach((one, index) => one.steps.forEach((step, at) => {
+    if (step.op !== "run" && step.op !== "mth") return;
+    const answer = real[index][at];
+    const end = answer.error ? answer.error.code : step.op === "mth" && answer.value !== 0 ? `ret ${answer.value}` : "ok";
+    (seen[step.name] ??= {})[end] = (seen[step.name][end] ?? 0) + 1;
+  }));
+  for (const [method, ends] of Object.entries(seen).sort()) console.log(method.padEnd(24), JSON.stringify(ends));
 }
 console.log(`${sessions.length} sessions, ${sessions.reduce((n, s) => n + s.steps.length, 0)} steps, ${differing} differing`);
 process.exit(differing ? 1 : 0);

@@ -8,6 +8,8 @@ export type Kind =/*@KINDS@*/;
 export declare const PAGE_CODES: { readonly [C in Code]: { readonly kind: Kind } };
 /** Each module refusal (uiSW12 after -1001) and the code it gives. */
 export declare const DETAIL_CODES: { readonly [detail: string]: Code };
+/** The refusals that mean something else in one method: method, then refusal, then code. */
+export declare const METHOD_DETAIL_CODES: { readonly [method: string]: { readonly [detail: string]: Code } };
 /** The first module refusal each code comes from. */
 export declare const REFUSAL_DETAIL: { readonly [C in Code]?: number };
 /** Each PC/SC result (a method's negative ret) that has a code of its own; any other is "reader-failure". */
