@@ -20,7 +20,7 @@ const REFUSED = -1001;
 const SITE_REFUSED = 1016;
 // The PC/SC results the mock gives, as the host names them.
 const PCSC = { INVALID_HANDLE: 0x80100003 | 0, NO_SMARTCARD: 0x8010000c | 0, UNKNOWN_READER: 0x80100009 | 0,
-               REMOVED_CARD: 0x80100069 | 0, RESET_CARD: 0x80100068 | 0 };
+               REMOVED_CARD: 0x80100069 | 0, UNSUPPORTED_FEATURE: 0x8010001f | 0 };
 const OK = 0x9000;
 const HOME_BANK = "961";  // the bank whose cards sign with the page's transaction codes
 const CARD = { issueNo: "96100042", remark: "20".repeat(30), accounts: ["0040000123456789", "0040000987654321"],
@@ -60,6 +60,29 @@ function decodePin(given, key) {
   }
   if (decoded.length > 16) fault = 1001;
   return { fault, block: (decoded.slice(0, 16) + "F".repeat(16)).slice(0, 16) };
+}
+
+// What the person types into the other-bank picker in the twin's sessions (and the mock's).
+const TYPED_ACCOUNT = "8120000000000077";
+
+// The module's signed 32-bit reading of a decimal text: leading spaces and a sign, digits up to the
+// first that is not one; beyond the range, its limit.
+function parseDecimal(text) {
+  const match = /^\s*([+-]?)(\d*)/.exec(String(text));
+  const value = Math.min(Number(match[2] || "0"), 2 ** 31);
+  return match[1] === "-" ? -value : Math.min(value, 2 ** 31 - 1);
+}
+
+// A picked account as the pickers leave it in ImprtAccnt: 16 digits (a longer one whole), each as its
+// letter under the key and two characters after it.
+function chosenForm(account, key) {
+  const letters = digitLetters(key);
+  const trimmed = account.trim();
+  const aligned = trimmed === "" ? "0".repeat(16) : trimmed.padStart(16, "0");
+  return [...aligned].map((c) => {
+    const letter = letters[/\d/.test(c) ? Number(c) : 0].charCodeAt(0);
+    return String.fromCharCode(letter, letter + 5, letter + 10);
+  }).join("");
 }
 
 const isPinBlock = (block) => /^\d{0,16}F*$/.test(block) && block.length === 16;
@@ -293,11 +316,20 @@ export function installMockCard(script = {}) {
     return 0;
   };
   // The amount, the transfer's own id and its time, the receiving and the paying accounts.
-  const transferFields = (withFdId) => {
+  const transferFields = (withFdId, decodeChosen = false) => {
     if (text("money").length !== 14) return refuse(1008);
     const fdId = text("FdId").length;
     if (withFdId ? fdId !== 8 && fdId !== 5 : fdId > 8) return refuse(1009);
     if (text("DateTime").length !== 14) return refuse(1006);
+    if (decodeChosen && session.importChosen) {
+      // The picker's chosen form, read back with the key it was made under.
+      const chosen = text("ImprtAccnt");
+      if (chosen.length !== 48) return refuse(1007);
+      const key = 1000000 - parseDecimal(session.tokenKeyText);
+      values.tokenKey = key;
+      const letters = digitLetters(key);
+      values.ImprtAccnt = [...chosen].filter((_, i) => i % 3 === 0).map((c) => (letters.includes(c) ? String(letters.indexOf(c)) : c)).join("");
+    }
     return padAccount("ImprtAccnt", 1007) || padAccount("Account", 1005);
   };
   // A TAC request: its answer's fields when the card gave them; then, when it did, the sealed data.
@@ -312,6 +344,27 @@ export function installMockCard(script = {}) {
     return seal() ? REFUSED : 0;
   };
 
+  // The three pickers: the list written, the key after it; the person's choice, or a cancel.
+  const picker = (list, withLine, choose) => {
+    if (!session.site) return refuse(1016);
+    resetSelection();
+    if (withLine) values.comboIndex = "-1";
+    const pieces = (text(list) + String(number("tokenKey"))).split("|!");
+    const tail = pieces.pop();
+    const choice = settings.person === "cancels" ? null : choose(pieces, tail);
+    if (!choice) return refuse(1015);
+    session.importChosen = true;
+    values.AcceptNo = choice.bankCode;
+    values.ImprtAccnt = choice.chosen;
+    if (withLine) values.comboIndex = "0";
+    return 0;
+  };
+  // The first line of the often-used or appointed accounts: its bank and account.
+  const firstRecord = (records, key) => {
+    if (!records.length) return null;
+    const fields = records[0].split("-");
+    return { bankCode: fields[0].slice(-3), chosen: chosenForm(fields[1] ?? "", key) };
+  };
   const inquiry = (field) => {
     if (!session.site) return refuse(1016);
     if (checkCode()) return REFUSED;
@@ -350,12 +403,7 @@ export function installMockCard(script = {}) {
     return fields[name];
   };
   const bankCode = () => (values.issueNo ?? "").slice(0, 3);
-  const wholeAmount = () => {
-    const digits = /^\s*([+-]?)(\d*)/.exec(text("money"));
-    const value = Math.min(Number(digits[2] || "0"), 2 ** 31);
-    const signed = digits[1] === "-" ? -value : Math.min(value, 2 ** 31 - 1);
-    return String(Math.trunc(signed / 100));
-  };
+  const wholeAmount = () => String(Math.trunc(parseDecimal(text("money")) / 100));
   // Sealed into OptionData1 alone; the TAC is spent.
   const sealText = (sealed) => {
     if (sealed.length > 1024) return refuse(1020);
@@ -497,6 +545,55 @@ export function installMockCard(script = {}) {
     GenTaxData: () => pay({ code: () => txnCodeOf(codes, "TaxTxnID", "2531"), data: () => (
       field("money", 14, 1008) || field("FdId", 8, 1009) || field("FdChkCode", 8, 1004) || field("DateTime", 14, 1006) ||
       field("PaymentType", 5, 1010) || requireTxnAccount() || field("CancelNo", 16, 1011)) }),
+    OpenOtherDlg: () => picker("bankCodeNames", false, (records, tail) => {
+      // The bank preselected is the home bank's line, else the last; the person types the account.
+      const home = records.findIndex((record) => record.startsWith(HOME_BANK));
+      const line = records[home >= 0 ? home : records.length - 1] ?? "";
+      if (!/^\d/.test(line)) return null;
+      return { bankCode: line.slice(0, 3), chosen: chosenForm(TYPED_ACCOUNT, 1000000 - parseDecimal(tail)) };
+    }),
+    OpenOftenDlg: () => picker("initInfos", true, (records, tail) => {
+      const dash = tail.indexOf("-");
+      return firstRecord(records, 1000000 - parseDecimal(dash < 0 ? tail : tail.slice(dash + 1)));
+    }),
+    OpenAppointDlg: () => picker("initInfos", true, (records, tail) => firstRecord(records, 1000000 - parseDecimal(tail))),
+    DisConnectReader: () => {
+      letGo(0);
+      const ret = session.context ? 0 : PCSC.INVALID_HANDLE;
+      session.context = false;
+      forgetKeptPin();
+      return ret;
+    },
+    ReConnectCard: () => {
+      let ret = PCSC.INVALID_HANDLE;
+      if (session.handle) {
+        ret = chip.present ? 0 : PCSC.NO_SMARTCARD;
+        const disposition = session.verifiedHere && number("iResetType") === 0 ? 1 : number("iResetType");
+        session.verifiedHere = false;
+        if (ret === 0) {
+          session.handle.removed = false;
+          if (disposition !== 0) resetChip();
+          values.ulProtocol = 2;
+        }
+      }
+      cardStatus();
+      session.permit = false;
+      session.kept = "";
+      return ret;
+    },
+    GetReaderStatus: () => {
+      values.pbAttr = "";
+      values.pcbAttrLen = 0;
+      if (!session.handle) return PCSC.INVALID_HANDLE;
+      return session.handle.removed ? PCSC.REMOVED_CARD : PCSC.UNSUPPORTED_FEATURE;
+    },
+    CardDetectPullPlug: () => {
+      if (!session.site) return refuse(1016);
+      const end = countdown();
+      if (end === 0) return 0;
+      session.lastCheckCode = "";
+      return refuse(end);
+    },
     GenAesData: () => {
       const sealed = sealText(bankCode() + text("Account") + text("AcceptNo") + text("ImprtAccnt") + wholeAmount() + session.tokenKeyText);
       if (sealed) return sealed;
@@ -517,7 +614,8 @@ export function installMockCard(script = {}) {
       const code = payeeCode("252", false);
       values.TransferTxnID = code;
       values.PCode = code;
-      if (transferFields(true)) return REFUSED;
+      if (transferFields(true, true)) return REFUSED;
+      session.importChosen = false;
       const ended = dialog();
       return ended || signAndSeal(code);
     },
@@ -617,7 +715,11 @@ export function installMockCard(script = {}) {
       return;
     }
     if (name === "tokenKey") session.tokenKeyText = String(value);
-    values[name] = name === "money" ? value.padStart(14, "0") : value;
+    if (name === "AcceptNo" && session.importChosen) return;  // the picker's choice stands
+    if (name === "ImprtAccnt") session.importChosen = false;
+    const taken = { money: () => value.padStart(14, "0"), iResetType: () => (value === 0 ? 2 : value === 1 ? 1 : 0),
+                    iDisConnectType: () => (value >= 0 && value <= 2 ? value : 3) }[name];
+    values[name] = taken ? taken() : value;
     if (name === "baReaderName") {
       session.reader = value;
       const exempt = text("noPullPlugReader");
@@ -628,6 +730,7 @@ export function installMockCard(script = {}) {
     if (name === "uiSW12") return values.uiSW12 ?? 0;
     if (name === "versionID") return "1,0,0,2";
     if (name === "baBuf") return "*".repeat(text(name).length);
+    if (name === "ImprtAccnt" && text(name).length === 48) return [...text(name)].filter((_, i) => i % 3 === 0).join("");
     if (name === "Pin") return "*".repeat(session.kept.length);
     return values[name] ?? (MEMBERS[name].type === "string" ? "" : 0);
   };

@@ -32,6 +32,8 @@ inline void AnswerForm(FormController& dialog, bool agrees, const std::string& t
   } else {
     dialog.Clicked(confirm::kOk);
   }
+  // A picker that takes no choice (nothing to pick) is cancelled, as a person would.
+  if (agrees && !dialog.form.ended && picker) dialog.Clicked(picker::kCancel);
 }
 
 }  // namespace corvane::testing

@@ -114,6 +114,10 @@ function session(seed, card) {
         CancelNo: choose(["1234567890123456"], ["12"]), Currency: "USD", VMTmoney: "100.00", ConfirmName: "王小明",
         exportName: "王小明", importName: "李大同", taxType: r.pick(["01", "02"]) };
       if (!right) for (const name of Object.keys(inputs)) if (r.chance(0.15)) delete inputs[name];
+      if (r.chance(0.3)) {  // the receiving side as a picker chose it
+        delete inputs.ImprtAccnt;
+        delete inputs.AcceptNo;
+      }
       if (right && r.chance(0.7)) steps.push({ op: "run", name: "VerifyPIN", inputs: { bPq: 16, baBuf: typed(r.pick(pins)) } });
       steps.push({ op: "run", name: method, inputs: withKey(inputs),
                    outputs: ["TAC", "OptionData1", "PCode", "ICC", "TACLen", "Account", "ImprtAccnt", "AcceptNo", "TransferTxnID",
@@ -135,6 +139,20 @@ function session(seed, card) {
     },
     () => steps.push({ op: "mth", name: "FiscListAccounts" }, { op: "get", name: r.pick(["account0", "account1", "account2", "issueNo"]) }),
     () => steps.push({ op: "mth", name: "DisConnectCard" }),
+    // The pickers, and what else a page does with the reader and the card.
+    () => {
+      const method = r.pick(["OpenOtherDlg", "OpenOftenDlg", "OpenAppointDlg"]);
+      const list = method === "OpenOtherDlg"
+        ? { bankCodeNames: r.pick(["004 臺灣銀行|!812 台新銀行|!", "004 臺灣銀行|!961 本行|!812 台新銀行|!", "", "銀行|!"]) }
+        : { initInfos: r.pick(["xx004-0040000123456789-Alice-Savings|!yy812-8120000000000077-Bob-Checking|!", "3-", "",
+                               "zz961-12-Carol-x|!"]) };
+      steps.push({ op: "run", name: method, inputs: withKey(list), outputs: ["AcceptNo", "ImprtAccnt", "comboIndex", "uiSW12"] });
+    },
+    () => steps.push(r.pick([{ op: "run", name: "ReConnectCard", inputs: { iResetType: r.pick([0, 1, 2, 7]) },
+                               outputs: ["ulProtocol", "ulState", "iResetType", "Pin"] },
+                             { op: "run", name: "GetReaderStatus", inputs: { dwAttrId: 65792 }, outputs: ["pbAttr", "pcbAttrLen"] },
+                             { op: "mth", name: "DisConnectReader" }, { op: "run", name: "CardDetectPullPlug" },
+                             { op: "set", name: "iDisConnectType", value: r.pick([0, 1, 2, 5]) }])),
     // The card taken out and put back, with what the page does in between.
     () => {
       steps.push({ op: "pull" });
@@ -150,7 +168,7 @@ function session(seed, card) {
   if (r.chance(0.85)) connect();
   const count = 4 + Math.floor(r.next() * 16);
   for (let i = 0; i < count; i++) {
-    const weights = [1, 3, 1, 3, 2, 2, 6, 2, 2, 2, 1, 1, 1, 1];
+    const weights = [1, 3, 1, 3, 2, 2, 6, 2, 2, 2, 1, 1, 2, 2, 1, 1];
     let roll = r.next() * weights.reduce((a, b) => a + b);
     let index = 0;
     while ((roll -= weights[index]) > 0) index++;
