@@ -484,7 +484,8 @@ export function installMockCard(script = {}) {
       if (ret) return ret;
       values.OptionData1 = "";
       if (seal()) return REFUSED;
-      session.login = true;
+      // The card's records kept for the countdown's check: none when the application was not selected.
+      session.login = chip.selected;
       return 0;
     },
     GenInquiryData: () => inquiry("InquiryTxnID"),
