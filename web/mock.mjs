@@ -10,7 +10,8 @@
 //   host            "installed", "missing" or "other-version"
 //   lang            the language of the words, as a page's <html lang> ("zh-TW": Traditional Chinese);
 //                   the page's own, or the browser's, when not given ("en" in Node)
-// Besides the card object's own members, `pull()` and `insert()` take the card out and put it back.
+// Besides the card object's own members, `pull(reader)` and `insert(reader)` take a reader's card out
+// and put a fresh one in (the first reader's when none is named).
 // The TAC and the sealed OptionData1 have the module's form (hexadecimal of the module's lengths) but
 // not its values: the mock holds neither the card's key nor the bank's.
 import { MEMBERS } from "./members.js";
@@ -109,7 +110,10 @@ export function installMockCard(script = {}) {
                    CheckPINLength: 1, CheckPINType: 1 };
   const session = { reader: "", keptCard: false, tokenKeyText: "", importChosen: false, context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
                     noPullPlug: false, login: null };
-  const chip = { present: true, verified: false, selected: false, tries: profile.tries, pin: profile.pin, file: "" };
+  // Each reader's card; held() is the one the page's handle is to.
+  const newChip = () => ({ present: true, verified: false, selected: false, tries: profile.tries, pin: profile.pin, file: "" });
+  const chips = Object.fromEntries(profile.readers.map((reader) => [reader, newChip()]));
+  const held = () => chips[session.handle?.reader ?? profile.readers[0]];
   // The session's Pin: the block, what was wrong with the text it came from, and that text's length.
   const pinState = { fault: 0, length: 0 };
   const text = (name) => (typeof values[name] === "string" ? values[name] : "");
@@ -135,14 +139,14 @@ export function installMockCard(script = {}) {
   };
   const letGo = (disposition) => {
     if (!session.handle) return;
-    if ((disposition !== 0 || session.verifiedHere) && !session.handle.removed && chip.present) resetChip();
+    if ((disposition !== 0 || session.verifiedHere) && !session.handle.removed && chips[session.handle.reader].present) resetChip();
     session.verifiedHere = false;
     session.handle = null;
   };
   const resetChip = () => {
-    chip.verified = false;
-    chip.selected = false;
-    chip.file = "";
+    held().verified = false;
+    held().selected = false;
+    held().file = "";
   };
   const forgetKeptPin = () => {
     session.kept = "";
@@ -150,26 +154,27 @@ export function installMockCard(script = {}) {
   };
   // The card's answer to a PIN block.
   const presentPin = (block) => {
-    if (chip.tries <= 0) return 0x6983;
-    if (block === (chip.pin + "F".repeat(16)).slice(0, 16)) {
-      chip.tries = 3;
-      chip.verified = true;
+    if (held().tries <= 0) return 0x6983;
+    if (block === (held().pin + "F".repeat(16)).slice(0, 16)) {
+      held().tries = 3;
+      held().verified = true;
       return OK;
     }
-    chip.verified = false;
-    chip.tries -= 1;
-    return chip.tries === 0 ? 0x6983 : 0x63c0 | chip.tries;
+    held().verified = false;
+    held().tries -= 1;
+    return held().tries === 0 ? 0x6983 : 0x63c0 | held().tries;
   };
   const connectToCard = () => {
     letGo(0);
     session.verifiedHere = false;
     if (!session.context) return PCSC.INVALID_HANDLE;
-    if (!profile.readers.includes(text("baReaderName"))) return PCSC.UNKNOWN_READER;
-    if (!chip.present) return PCSC.NO_SMARTCARD;
-    session.handle = { removed: false };
+    const reader = text("baReaderName");
+    if (!profile.readers.includes(reader)) return PCSC.UNKNOWN_READER;
+    if (!chips[reader].present) return PCSC.NO_SMARTCARD;
+    session.handle = { reader, removed: false };
     values.ulProtocol = 2;
     cardStatus();
-    const selected = transmit(() => ((chip.selected = true), (chip.file = ""), OK));
+    const selected = transmit(() => ((held().selected = true), (held().file = ""), OK));
     if (selected.ret) return selected.ret;
     session.permit = false;
     session.kept = "";
@@ -181,11 +186,11 @@ export function installMockCard(script = {}) {
   // every read "no current file".
   const readFile = (file, records, last, store) => {
     if (!session.site) return refuse(1016);
-    const selected = transmit(() => (chip.selected ? ((chip.file = file), OK) : 0x6a82));
+    const selected = transmit(() => (held().selected ? ((held().file = file), OK) : 0x6a82));
     if (selected.ret) return selected.ret;
     let count = 0;
     for (let record = 1; record <= last; record++) {
-      const read = transmit(() => (chip.file !== file ? 0x6986 : record <= records.length ? OK : 0x6a83));
+      const read = transmit(() => (held().file !== file ? 0x6986 : record <= records.length ? OK : 0x6a83));
       if (read.ret) return read.ret;
       if (read.sw === OK && store(record, records[record - 1])) count += 1;
     }
@@ -214,7 +219,7 @@ export function installMockCard(script = {}) {
     return 0;
   };
   const signed = (code) => {
-    const asked = transmit(() => (chip.selected ? OK : 0x6986));
+    const asked = transmit(() => (held().selected ? OK : 0x6986));
     if (asked.ret) return asked.ret;
     if (asked.sw === OK) {
       values.ICC = profile.icc;
@@ -236,18 +241,17 @@ export function installMockCard(script = {}) {
   const countdown = () => {
     // The countdown watches the reader last named: one the service does not know ends it at once.
     values.ulState = 0;
+    values.baReaderName = session.reader;
     if (cardStatus()) return 2001;
-    // A card that is not there when the countdown starts: the person puts it back, and the countdown
-    // then waits for a pull that does not come.
-    if (!chip.present) {
-      insert();
+    // A card that is not there when the countdown starts is put back first; the countdown then waits
+    // for the pull.
+    if (!chips[session.reader].present) insert(session.reader);
+    if (settings.person === "lets-the-countdown-run-out") {
       cardStatus();
       return 1015;
     }
-    if (settings.person === "lets-the-countdown-run-out") return 1015;
-    insert();
-    if (session.handle) session.handle.removed = true;
-    values.baReaderName = session.reader;
+    pull(session.reader);
+    insert(session.reader);
     const permit = session.permit;
     const kept = session.kept;
     if (connectToCard() !== 0 || !session.login) return 2010;
@@ -334,7 +338,7 @@ export function installMockCard(script = {}) {
   };
   // A TAC request: its answer's fields when the card gave them; then, when it did, the sealed data.
   const signAndSeal = (code) => {
-    const asked = transmit(() => (chip.selected ? OK : 0x6986));
+    const asked = transmit(() => (held().selected ? OK : 0x6986));
     if (asked.ret) return asked.ret;
     if (asked.sw !== OK) return 0;
     values.ICC = profile.icc;
@@ -379,7 +383,7 @@ export function installMockCard(script = {}) {
   const readerState = () => {
     if (!session.context) return { ret: PCSC.INVALID_HANDLE, present: false };
     if (!profile.readers.includes(text("baReaderName"))) return { ret: PCSC.UNKNOWN_READER, present: false };
-    return { ret: 0, present: chip.present };
+    return { ret: 0, present: chips[text("baReaderName")].present };
   };
   // The reader's state, its card's ATR: what the page reads after GetCardStatus.
   const cardStatus = () => {
@@ -485,7 +489,7 @@ export function installMockCard(script = {}) {
       values.OptionData1 = "";
       if (seal()) return REFUSED;
       // The card's records kept for the countdown's check: none when the application was not selected.
-      session.login = chip.selected;
+      session.login = held().selected;
       return 0;
     },
     GenInquiryData: () => inquiry("InquiryTxnID"),
@@ -568,7 +572,7 @@ export function installMockCard(script = {}) {
     ReConnectCard: () => {
       let ret = PCSC.INVALID_HANDLE;
       if (session.handle) {
-        ret = chip.present ? 0 : PCSC.NO_SMARTCARD;
+        ret = chips[session.handle.reader].present ? 0 : PCSC.NO_SMARTCARD;
         const disposition = session.verifiedHere && number("iResetType") === 0 ? 1 : number("iResetType");
         session.verifiedHere = false;
         if (ret === 0) {
@@ -629,12 +633,12 @@ export function installMockCard(script = {}) {
       }
       if (pinState.fault) return refuse(pinState.fault);
       if (!isPinBlock(pin)) return refuse(1001);
-      const selected = transmit(() => (chip.selected ? ((chip.file = "00C2"), OK) : 0x6a82));
+      const selected = transmit(() => (held().selected ? ((held().file = "00C2"), OK) : 0x6a82));
       if (selected.ret) return selected.ret;
       const written = transmit(() => {
-        if (chip.file !== "00C2") return 0x6986;
-        if (!chip.verified) return 0x6982;
-        chip.pin = pin.replace(/F+$/, "");
+        if (held().file !== "00C2") return 0x6986;
+        if (!held().verified) return 0x6982;
+        held().pin = pin.replace(/F+$/, "");
         return OK;
       });
       return written.ret;
@@ -651,19 +655,17 @@ export function installMockCard(script = {}) {
   function outcome(method) {
     const run = methods[method];
     if (!run) return 0;
-    if (settings.pulledDuring === method) pull();
+    if (settings.pulledDuring === method) pull(session.handle?.reader);
     return run();
   }
-  function pull() {
-    chip.present = false;
-    resetChip();
-    if (session.handle) session.handle.removed = true;
+  // The card taken out of a reader (the first when none is named), and a fresh one put in.
+  function pull(reader = profile.readers[0]) {
+    chips[reader].present = false;
+    if (session.handle?.reader === reader) session.handle.removed = true;
   }
-  function insert() {
-    chip.present = true;
-    chip.pin = profile.pin;
-    chip.tries = profile.tries;
-    resetChip();
+  function insert(reader = profile.readers[0]) {
+    if (session.handle?.reader === reader) session.handle.removed = true;
+    chips[reader] = newChip();
   }
 
   // The code of a method's outcome, as the host classifies it.

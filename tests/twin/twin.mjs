@@ -19,11 +19,13 @@ const { values: args } = parseArgs({
   },
 });
 const { installMockCard, scramblePin } = await import(path.resolve(args.web, "mock.mjs"));
-const READER = "Sim Reader 00";  // the simulated card's reader in page_twin
+// page_twin's readers, each with a card of the profile.
+const READER = "Sim Reader 00";
+const OTHER_READER = "Sim Reader 01";
 
 // The card profile (key = value lines) as the mock takes it.
 function readProfile(file) {
-  const card = { accounts: [], importAccounts: [], tradeLog: [], readers: [READER] };
+  const card = { accounts: [], importAccounts: [], tradeLog: [], readers: [READER, OTHER_READER] };
   for (const line of fs.readFileSync(file, "utf8").split("\n")) {
     const match = /^\s*([a-z_0-9]+)\s*=\s*(.*?)\s*$/.exec(line.replace(/#.*/, ""));
     if (!match) continue;
@@ -82,8 +84,9 @@ function session(seed, card) {
   };
   const connect = () => {
     if (r.chance(0.9)) steps.push({ op: "mth", name: "ConnectReader" });
-    if (r.chance(0.8)) steps.push({ op: "mth", name: "ListReaders" }, { op: "get", name: "iNoR" }, { op: "get", name: "caReader1" });
-    if (r.chance(0.9)) steps.push({ op: "set", name: "baReaderName", value: r.chance(0.95) ? READER : "No Such Reader" });
+    if (r.chance(0.8)) steps.push({ op: "mth", name: "ListReaders" }, { op: "get", name: "iNoR" }, { op: "get", name: "caReader1" },
+                                { op: "get", name: r.pick(["caReader2", "caReader3"]) });
+    if (r.chance(0.9)) steps.push({ op: "set", name: "baReaderName", value: r.pick([READER, READER, READER, OTHER_READER, "No Such Reader"]) });
     steps.push({ op: "mth", name: "ConnectCard" });
   };
   const TAC_READS = ["TAC", "OptionData1", "ICC", "PCode", "TACLen", "Account", "uiSW12"];
@@ -155,9 +158,10 @@ function session(seed, card) {
                              { op: "set", name: "iDisConnectType", value: r.pick([0, 1, 2, 5]) }])),
     // The card taken out and put back, with what the page does in between.
     () => {
-      steps.push({ op: "pull" });
+      const reader = r.pick([READER, READER, OTHER_READER]);
+      steps.push({ op: "pull", reader });
       if (r.chance(0.7)) actions[r.pick([1, 3, 5, 7, 10, 11])]();
-      steps.push({ op: "insert" });
+      steps.push({ op: "insert", reader });
     },
     () => steps.push(r.pick([{ op: "get", name: "NoSuchMember" }, { op: "set", name: "versionID", value: "2" },
                              { op: "get", name: "tokenKey" }, { op: "mth", name: "TAC" }, { op: "set", name: "bPq", value: "x" },
@@ -194,8 +198,8 @@ async function mocked(one, card) {
   for (const step of one.steps) {
     try {
       let value;
-      if (step.op === "pull") value = (mock.pull(), null);
-      else if (step.op === "insert") value = (mock.insert(), null);
+      if (step.op === "pull") value = (mock.pull(step.reader), null);
+      else if (step.op === "insert") value = (mock.insert(step.reader), null);
       else if (step.op === "set") value = await mock.set(step.name, step.value);
       else if (step.op === "get") value = await mock.get(step.name);
       else if (step.op === "mth") value = await mock.call(step.name);

@@ -13,7 +13,6 @@
 #include "host/common/activation.h"
 #include "host/nmhost/page_bridge.h"
 #include "tests/support/card_fixture.h"
-#include "tests/support/countdown_person.h"
 #include "tests/support/dialog_person.h"
 
 namespace corvane::testing {
@@ -34,35 +33,46 @@ Json Settled(const Json& reply, const std::string& op) {
   return Json{{"error", error}};
 }
 
+// The second reader, with a card of the same profile.
+const std::string kOtherReader = "Sim Reader 01";
+
 struct Session : CardSession {
   Session(const sim::CardProfile& profile, const std::string& person) : profile_(profile) {
     core.pagesKeepTheirOwn = true;
     card = &pcsc.Insert(kReader, profile_);
+    pcsc.Insert(kOtherReader, profile_);
     const bool agrees = person != "cancels";
     dialogs.person = [agrees](FormController& dialog) { AnswerForm(dialog, agrees, "8120000000000077"); };
-    if (person == "lets-the-countdown-run-out") {
-      // A card not in the reader is put back first; then nothing is done until the time is up.
-      dialogs.countdownPerson = [this](CountdownWindow& window) {
-        if (!pcsc.Find(kReader)->card) card = &pcsc.Insert(kReader, profile_);
-        for (int i = 0; !window.EndCode() && i < 200; ++i) {
-          clock.now += 500;
-          timers.Tick();
-        }
-      };
-    } else {
-      Follow(*this, PullThenInsert([this](CardSession& s) { s.card = &s.pcsc.Insert(kReader, profile_); }));
-    }
+    const bool acts = person != "lets-the-countdown-run-out";
+    // The person at the reader the countdown watches: a card not there is put back first; then the
+    // card is pulled and put back, or left until the time is up.
+    dialogs.countdownPerson = [this, acts](CountdownWindow& window) {
+      const std::string reader = core.selectedReaderName.Ansi();
+      if (pcsc.Find(reader) != nullptr && !pcsc.Find(reader)->card) Insert(reader);
+      for (int tick = 0; !window.EndCode() && tick < 200; ++tick) {
+        clock.now += 500;
+        if (acts && tick == 6) pcsc.Pull(reader);
+        if (acts && tick == 12) Insert(reader);
+        timers.Tick();
+      }
+    };
   }
   ~Session() { factory->Release(); }
 
+  void Insert(const std::string& reader) {
+    sim::SimCard& inserted = pcsc.Insert(reader, profile_);
+    if (reader == kReader) card = &inserted;
+  }
+
   Json Step(const Json& step) {
     const std::string op = step.value("op", "");
+    const std::string reader = step.value("reader", kReader);
     if (op == "pull") {
-      pcsc.Pull(kReader);
+      pcsc.Pull(reader);
       return Json{{"value", nullptr}};
     }
     if (op == "insert") {
-      card = &pcsc.Insert(kReader, profile_);
+      Insert(reader);
       return Json{{"value", nullptr}};
     }
     Json request = step;
