@@ -19,8 +19,9 @@ PAGE = f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Scenario</title></head><body>
 <script type="module">
 import {{ openCard }} from "/web/corvane-card.mjs";
+import {{ scramblePin }} from "/web/mock.mjs";
 import {{ scenario }} from "/web-tests/scenario.mjs";
-const steps = await scenario(openCard, "{CHECK_CODE}");
+const steps = await scenario(openCard, "{CHECK_CODE}", scramblePin);
 await fetch("/result", {{ method: "POST", body: JSON.stringify({{ page: location.href, log: [{{ step: "steps", value: steps }}] }}) }});
 </script></body></html>
 """

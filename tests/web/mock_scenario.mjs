@@ -3,7 +3,7 @@ import path from "node:path";
 import { scenario } from "./scenario.mjs";
 
 const [web, checkCode] = process.argv.slice(2);
-const { installMockCard } = await import(path.resolve(web, "mock.mjs"));
+const { installMockCard, scramblePin } = await import(path.resolve(web, "mock.mjs"));
 const { openCard } = await import(path.resolve(web, "corvane-card.mjs"));
 installMockCard({ pin: "1234", tries: 3 });
-console.log(JSON.stringify(await scenario(openCard, checkCode)));
+console.log(JSON.stringify(await scenario(openCard, checkCode, scramblePin)));
