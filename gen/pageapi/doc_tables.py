@@ -40,6 +40,8 @@ def codes_table(table):
         origin = []
         if e.get("detail"):
             origin.append("`uiSW12` " + ", ".join(str(d) for d in e["detail"]) + " after -1001")
+        for method, details in e.get("detailIn", {}).items():
+            origin.append("`uiSW12` " + ", ".join(str(d) for d in details) + f" after -1001 in `{method}`")
         if e.get("sw"):
             origin.append("status word " + ("any other" if e["sw"] == "other" else e["sw"]))
         if e.get("pcsc"):
