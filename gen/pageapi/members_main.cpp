@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "activex/member_table.h"
-#include "activex/operation_io.h"
 
 namespace {
 
@@ -46,10 +45,10 @@ int main() {
                 << (verdict == corvane::Member::Verdict::kCard ? "card" : verdict == corvane::Member::Verdict::kRecords ? "records" : "none")
                 << '"';
     }
-    if (const corvane::OperationIo* io = method ? corvane::FindOperationIo(member.name) : nullptr) {
-      PrintList("inputs", io->inputs, true);
-      PrintList("outputs", io->outputs, true);
-      PrintList("refusals", io->refusals, false);
+    if (method) {
+      PrintList("inputs", member.inputs, true);
+      PrintList("outputs", member.outputs, true);
+      PrintList("refusals", member.refusals, false);
     }
     std::cout << "}";
     first = false;

@@ -7,9 +7,9 @@
 
 namespace corvane {
 
-ControlFactory* ControlFactory::Create(lib& core) { return new (std::nothrow) ControlFactory(core); }
+ControlFactory* ControlFactory::Create(lib& core, PageKeeper& pages) { return new (std::nothrow) ControlFactory(core, pages); }
 
-ControlFactory::ControlFactory(lib& core) : core_(core) { ObjectCreated(); }
+ControlFactory::ControlFactory(lib& core, PageKeeper& pages) : core_(core), pages_(pages) { ObjectCreated(); }
 
 ControlFactory::~ControlFactory() { ObjectGone(); }
 
@@ -17,7 +17,7 @@ com::HResult ControlFactory::CreateInstance(com::IUnknown* outer, const com::Gui
   if (out == nullptr) return com::kPointer;
   *out = nullptr;
   if (outer != nullptr) return com::kNoAggregation;
-  Ccorvanebank2* control = Ccorvanebank2::Create(core_);
+  Ccorvanebank2* control = Ccorvanebank2::Create(core_, pages_);
   if (control == nullptr) return com::kOutOfMemory;
   const com::HResult result = control->QueryInterface(id, out);
   control->Release();

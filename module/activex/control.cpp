@@ -16,7 +16,6 @@
 #include "build_settings.h"
 #include "card/reader_connection.h"
 #include "core/lib.h"
-#include "core/page_state.h"
 #include "core/result_codes.h"
 #include "core/site_check.h"
 #include "core/text_codec.h"
@@ -71,9 +70,9 @@ com::HResult GetValue(lib& core, const Member& member, const Property& property,
 
 }  // namespace
 
-Ccorvanebank2* Ccorvanebank2::Create(lib& core) { return new (std::nothrow) Ccorvanebank2(core); }
+Ccorvanebank2* Ccorvanebank2::Create(lib& core, PageKeeper& pages) { return new (std::nothrow) Ccorvanebank2(core, pages); }
 
-Ccorvanebank2::Ccorvanebank2(lib& core) : core_(core) { ObjectCreated(); }
+Ccorvanebank2::Ccorvanebank2(lib& core, PageKeeper& pages) : core_(core), pages_(pages) { ObjectCreated(); }
 
 Ccorvanebank2::~Ccorvanebank2() {
   if (page_ != nullptr) {
@@ -146,8 +145,8 @@ com::HResult Ccorvanebank2::InvokeMember(std::int32_t memberId, std::uint16_t fl
   const std::lock_guard<std::recursive_mutex> oneAtATime(core_.calls);
   const Member* member = FindMemberById(memberId);
   if (member == nullptr) return com::kMemberNotFound;
-  if (core_.pagesKeepTheirOwn) {
-    if (page_ == nullptr) page_ = std::make_unique<PageState>(core_);
+  if (pages_.Apart()) {
+    if (page_ == nullptr) page_ = std::make_unique<PageKeeper::Page>(pages_);
     page_->Enter();
   }
   if (params.count != 0 && params.arguments == nullptr) return com::kInvalidArgument;

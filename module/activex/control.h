@@ -5,11 +5,11 @@
 #include <string>
 
 #include "activex/com/interfaces.h"
+#include "activex/page_keeper.h"
 
 namespace corvane {
 
 class lib;
-class PageState;
 
 // The control a page creates: every member goes to the one core object of the process; the control
 // itself knows only its page (the container's moniker) and the site decision of its ConnectCard, and,
@@ -21,7 +21,8 @@ class Ccorvanebank2 final : public com::IDispatch,
                             public com::IObjectSafety,
                             public com::IViewObject {
  public:
-  static Ccorvanebank2* Create(lib& core);  // one reference, held by the caller; null without memory
+  // One reference, held by the caller; null without memory. The keeper outlives the control.
+  static Ccorvanebank2* Create(lib& core, PageKeeper& pages);
 
   com::HResult QueryInterface(const com::Guid& id, void** out) override;
   std::uint32_t AddRef() override;
@@ -47,7 +48,7 @@ class Ccorvanebank2 final : public com::IDispatch,
   bool SecondDomainMatched() const { return secondDomainMatch_; }
 
  private:
-  explicit Ccorvanebank2(lib& core);
+  Ccorvanebank2(lib& core, PageKeeper& pages);
   ~Ccorvanebank2();
   com::HResult NamesToIds(const char16_t* const* names, std::uint32_t count, std::int32_t* ids);
   com::HResult InvokeMember(std::int32_t memberId, std::uint16_t flags, const com::DispParams& params,
@@ -58,7 +59,8 @@ class Ccorvanebank2 final : public com::IDispatch,
   bool PageAllowed() const;
 
   lib& core_;
-  std::unique_ptr<PageState> page_;  // this page's own values, where pages are kept apart
+  PageKeeper& pages_;
+  std::unique_ptr<PageKeeper::Page> page_;  // this page's own values, where pages are kept apart
   std::atomic<std::uint32_t> references_{1};
   com::IOleClientSite* site_ = nullptr;
   std::string pageAddress_;  // what fits the 1024-byte field; a longer name is refused, never cut

@@ -11,12 +11,12 @@ const VersionBlock kVersionBlock{settings::kVersionBlockText, settings::kVersion
                                  "CorvaneV2-DorEZE-plugin", "CorvaneV2", "CorvaneBank Module"};
 const char kMimeDescription[] = "application/CorvaneV2-DorEZE-plugin:CorvaneV2:DorEZE";
 
-com::HResult GetClassObject(lib& core, const com::Guid* classId, const com::Guid* interfaceId, void** out) {
+com::HResult GetClassObject(lib& core, PageKeeper& pages, const com::Guid* classId, const com::Guid* interfaceId, void** out) {
   if (out == nullptr) return com::kPointer;
   *out = nullptr;
   if (classId == nullptr || interfaceId == nullptr) return com::kInvalidArgument;
   if (!(*classId == identity::kClassId)) return com::kClassNotAvailable;
-  ControlFactory* factory = ControlFactory::Create(core);
+  ControlFactory* factory = ControlFactory::Create(core, pages);
   if (factory == nullptr) return com::kOutOfMemory;
   const com::HResult result = factory->QueryInterface(*interfaceId, out);
   factory->Release();

@@ -8,9 +8,10 @@
 namespace corvane {
 
 class lib;
+class PageKeeper;
 
 // What the module's exports do, apart from finding the core object and the module's path.
-com::HResult GetClassObject(lib& core, const com::Guid* classId, const com::Guid* interfaceId, void** out);
+com::HResult GetClassObject(lib& core, PageKeeper& pages, const com::Guid* classId, const com::Guid* interfaceId, void** out);
 com::HResult RegisterModule(const std::string& modulePath);
 com::HResult UnregisterModule(const std::string& modulePath);
 

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "activex/com/com_types.h"
 
 namespace corvane {
 
-// One member of the control's interface: the one list that the dispatch interface, its type
-// description and the command entry's names are held to.
+// One member of the control's interface with every fact of it: the one table that the dispatch
+// interface, its type description, the command entry's names, a page's own values, the page API's
+// declarations and its documents are made from.
 struct Member {
   enum class Kind { kMethod, kProperty };
   // Whose value a property is where pages are kept apart: one page's (what it writes and what its
@@ -27,7 +29,12 @@ struct Member {
   bool put;           // a property that can be written
   com::VarType type;  // a property's type; a method gives its ret, a long
   Scope scope;
-  Verdict verdict = Verdict::kNone;
+  Verdict verdict;
+  // A method's operation: the properties a page writes for it, those it leaves to read, and the
+  // refusal details (uiSW12 with ret -1001) it can end with.
+  std::vector<std::string_view> inputs;
+  std::vector<std::string_view> outputs;
+  std::vector<std::int32_t> refusals;
 };
 
 // The 135 members in the order of their ids, 1 to 135.

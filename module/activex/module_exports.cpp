@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "activex/module_entries.h"
 #include "activex/module_life.h"
+#include "activex/page_keeper.h"
 #include "card/reader_connection.h"
 #include "core/lib.h"
 #include "platform/file_event_log.h"
@@ -37,6 +38,8 @@ ThreadTimers timers;
 
 // Created while the module loads; destroyed when it is unloaded (below).
 lib* const theLib = new lib(Services{blockStorage, hostProcess, steadyClock, pcscLite, dialogs, timers, moduleLog.get()});
+// Each page's own values, where the host keeps pages apart.
+PageKeeper* const thePages = new PageKeeper(*theLib);
 
 // The module's own full path, as the registry names it.
 std::string ThisModulePath() {
@@ -53,6 +56,7 @@ struct LoadAndUnload {
   }
   ~LoadAndUnload() {
     if (theLib->context != 0) theLib->platform.pcsc.ReleaseContext(theLib->context);
+    delete thePages;
     delete theLib;
     if (moduleLog) moduleLog->Note("unloaded");
   }
@@ -65,7 +69,7 @@ using com::Guarded;
 #define CORVANE_EXPORT extern "C" CORVANE_ENTRY
 
 CORVANE_EXPORT com::HResult DllGetClassObject(const com::Guid* classId, const com::Guid* interfaceId, void** out) {
-  return Guarded([&] { return GetClassObject(*theLib, classId, interfaceId, out); });
+  return Guarded([&] { return GetClassObject(*theLib, *thePages, classId, interfaceId, out); });
 }
 
 CORVANE_EXPORT com::HResult DllCanUnloadNow() { return ModuleCanUnload() ? com::kOk : com::kFalse; }
@@ -84,7 +88,7 @@ CORVANE_EXPORT void CorvaneResumeDialogs() { dialogs.ResumeAll(); }
 
 CORVANE_EXPORT void CorvaneKeepPagesApart() {
   const std::lock_guard<std::recursive_mutex> oneAtATime(theLib->calls);
-  theLib->pagesKeepTheirOwn = true;
+  thePages->KeepApart();
   theLib->keptPinStaysHere = true;
 }
 

@@ -58,7 +58,6 @@ lib::lib(Services services) : platform(services), block(services.blockStorage) {
   VMTTxnID.Assign(u"2560");
   SubVMTTxnID.Assign(u"2560");
   KeyCipher(cipher);
-  freshPage = PageState::Fresh(*this);
 }
 
 bool lib::PutText(TextField& field, const std::u16string& text) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/event_log.h"
-#include "core/page_state.h"
 #include "core/pcsc.h"
 #include "core/pin_decoding.h"
 #include "core/reader_features.h"
@@ -111,14 +110,9 @@ class lib {
   std::string curAccntIndexText;
   std::string loginRecord1, loginRecord2;
 
-  // Pages kept apart (a host that serves many pages of a browser at once): each control then swaps its
-  // page's own values in around each call. Otherwise every page shares them, as in one browser process.
-  bool pagesKeepTheirOwn = false;
   // The kept PIN and its card stay in this process, out of the shared block (a host that is the
   // browser's only process has nobody to hand them to).
   bool keptPinStaysHere = false;
-  PageState::Values freshPage;       // what a page starts with
-  PageState* activePage = nullptr;  // whose values the fields hold now
 
   // Property writes and reads with behaviour beyond storage. Text writes whose ANSI form is longer
   // than kMaxTextBytes are ignored; PutText reports whether the write was taken.

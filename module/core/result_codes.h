@@ -27,6 +27,7 @@ enum Detail : std::int32_t {
   kSiteNotAllowed = 1016,
   kNoCardApplication = 1017,
   kCheckCodeReused = 1018,
+  kNoKeptPin = 1018,  // GenConfirmData: no PIN is kept to confirm with
   kBadId = 1019,
   kSealTooLong = 1020,
   kBadTxnCode = 1021,

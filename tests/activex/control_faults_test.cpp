@@ -76,7 +76,7 @@ namespace corvane::testing {
 namespace {
 
 struct Page {
-  explicit Page(lib& core) : control(Ccorvanebank2::Create(core)) {}
+  explicit Page(CoreOnFakes& s) : control(Ccorvanebank2::Create(s.core, s.pages)) {}
   ~Page() { control->Release(); }
   com::HResult Site(const std::string& address) {
     com::IOleClientSite* site = MakePageSite(address);
@@ -102,7 +102,7 @@ struct Page {
 // The n-th allocation of a put or of setting the site fails, for every n the call makes.
 TEST(ControlFaults, AnAllocationFailureAnywhereIsOutOfMemory) {
   CoreSession session;
-  Page page(session.core);
+  Page page(session);
   ASSERT_EQ(page.Site("https://ebank.corvane.example/"), com::kOk);
   const std::u16string name = u"Remark", value = u"轉帳 for the bank's records, long enough to be on the heap";
   int failures = 0;
@@ -123,7 +123,7 @@ TEST(ControlFaults, AnAllocationFailureAnywhereIsOutOfMemory) {
 // Without the converters (a thread of its own opens them anew) the control answers a failure code.
 TEST(ControlFaults, MissingConvertersGiveAFailureCode) {
   CoreSession session;
-  Page page(session.core);
+  Page page(session);
   ASSERT_EQ(page.Site("https://ebank.corvane.example/"), com::kOk);
   com::HResult site = com::kOk, put = com::kOk;
   std::thread([&] {

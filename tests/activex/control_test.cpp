@@ -57,7 +57,7 @@ class ScriptedSite final : public com::Counted<com::IOleClientSite> {
 // One page's control, driven by names as a script engine does.
 class PageControl {
  public:
-  explicit PageControl(lib& core) : control_(Ccorvanebank2::Create(core)) {}
+  explicit PageControl(CoreOnFakes& s) : control_(Ccorvanebank2::Create(s.core, s.pages)) {}
   ~PageControl() { control_->Release(); }
 
   Ccorvanebank2& operator*() { return *control_; }
@@ -130,7 +130,7 @@ struct ControlFixture : ::testing::Test, CoreSession {
 };
 
 TEST_F(ControlFixture, NamesToIdsIgnoreCaseAndUnknownNamesAreRefused) {
-  PageControl page(core);
+  PageControl page(*this);
   const std::u16string known = u"verifypin", unknown = u"VerifyPINs";
   const char16_t* names[] = {known.c_str(), unknown.c_str()};
   std::int32_t ids[2] = {0, 0};
@@ -143,7 +143,7 @@ TEST_F(ControlFixture, NamesToIdsIgnoreCaseAndUnknownNamesAreRefused) {
 }
 
 TEST_F(ControlFixture, TheTypeDescriptionFollowsTheMemberTable) {
-  PageControl page(core);
+  PageControl page(*this);
   com::ITypeInfo* type = nullptr;
   ASSERT_EQ(page->GetTypeInfo(&type), com::kOk);
   // 38 methods, 84 properties read and 95 written.
@@ -181,7 +181,7 @@ TEST_F(ControlFixture, TheTypeDescriptionFollowsTheMemberTable) {
 
 // What Invoke refuses, never with a crash; a refused put changes nothing.
 TEST_F(ControlFixture, InvokeRefusesWrongTypesKindsAndCounts) {
-  PageControl page(core);
+  PageControl page(*this);
   page.Page("https://ebank.corvane.example/");
   ASSERT_EQ(page.Put(u"FdId", u"ABCDEFGH"), com::kOk);
   ASSERT_EQ(page.Put(u"CheckPINLength", 6), com::kOk);
@@ -217,7 +217,7 @@ TEST_F(ControlFixture, InvokeRefusesWrongTypesKindsAndCounts) {
 }
 
 TEST_F(ControlFixture, ValuesOfEachTypeGoThroughTheCoreSetters) {
-  PageControl page(core);
+  PageControl page(*this);
   page.Page("https://ebank.corvane.example/");
   com::Variant shortValue, result;
   shortValue.type = com::VarType::kI2;
@@ -252,7 +252,7 @@ TEST_F(ControlFixture, ValuesOfEachTypeGoThroughTheCoreSetters) {
 // A put is changed to the member's type as automation changes the arguments of a dual interface:
 // pages write form fields (strings) into longs and numbers into strings.
 TEST_F(ControlFixture, PutValuesAreChangedToTheMembersType) {
-  PageControl page(core);
+  PageControl page(*this);
   page.Page("https://ebank.corvane.example/");
   struct Case {
     const char* what;
@@ -307,7 +307,7 @@ TEST_F(ControlFixture, PutValuesAreChangedToTheMembersType) {
 // Every character takes at least one CP950 byte: a text of more characters than the 2500-byte rule
 // allows is refused before it is converted, so a huge put costs no more than a short one.
 TEST_F(ControlFixture, AnOverlongPutIsRefusedBeforeItIsConverted) {
-  PageControl page(core);
+  PageControl page(*this);
   page.Page("https://ebank.corvane.example/");
   ASSERT_EQ(page.Put(u"Remark", u"kept"), com::kOk);
   EXPECT_EQ(page.Put(u"Remark", std::u16string(2501, u'\u8f49')), com::kOk);
@@ -319,7 +319,7 @@ TEST_F(ControlFixture, AnOverlongPutIsRefusedBeforeItIsConverted) {
 }
 
 TEST_F(ControlFixture, MethodsSucceedAndReportInRet) {
-  PageControl page(core);
+  PageControl page(*this);
   page.Page("https://ebank.corvane.example/");
   EXPECT_NE(page.Call(u"VerifyPIN"), 0) << "no reader yet";
   Connect(page);
@@ -330,7 +330,7 @@ TEST_F(ControlFixture, MethodsSucceedAndReportInRet) {
 // The client site hands over the page address: taken from the moniker, kept when there is none,
 // and a container that cannot name its page leaves the control without a site.
 TEST_F(ControlFixture, TheClientSiteGivesThePageAddress) {
-  PageControl page(core);
+  PageControl page(*this);
   EXPECT_EQ(page.Site(new ScriptedSite(new ScriptedMoniker(com::kOk, u"https://ebank.corvane.example/a"))), com::kOk);
   EXPECT_EQ(page->PageAddress(), "https://ebank.corvane.example/a");
   com::IOleClientSite* kept = nullptr;
@@ -372,7 +372,7 @@ TEST_F(ControlFixture, ConnectCardChecksTheControlsOwnPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address.substr(0, 60) + " (" + std::to_string(c.address.size()) + " bytes)");
-    PageControl page(core);
+    PageControl page(*this);
     page.Page(c.address);
     page.Call(u"DisConnectCard");
     page.Call(u"ConnectReader");
@@ -408,7 +408,7 @@ TEST_F(ControlFixture, CharactersOutsideCp950NeverHideTheRealHost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PageControl page(core);
+    PageControl page(*this);
     page.Site(new ScriptedSite(new ScriptedMoniker(com::kOk, c.address)));
     page.Put(u"FdChkCode", u"10000001");
     EXPECT_EQ(page.Text(u"FdChkCode") != u"<null>", c.allowed);
@@ -419,7 +419,7 @@ TEST_F(ControlFixture, CharactersOutsideCp950NeverHideTheRealHost) {
 // Pages share the core object, but each answers for itself: a page off the allowed domains neither
 // reads nor changes what an allowed page set, and its methods do nothing.
 TEST_F(ControlFixture, EachPageAnswersForItself) {
-  PageControl bank(core), other(core);
+  PageControl bank(*this), other(*this);
   bank.Page("https://ebank.corvane.example/");
   other.Page("https://evil.example/");
   Connect(bank);
@@ -442,7 +442,7 @@ TEST_F(ControlFixture, EachPageAnswersForItself) {
 }
 
 TEST_F(ControlFixture, ObjectSafetyAndDrawing) {
-  PageControl page(core);
+  PageControl page(*this);
   com::IObjectSafety* safety = nullptr;
   ASSERT_EQ(page->QueryInterface(com::IObjectSafety::kId, reinterpret_cast<void**>(&safety)), com::kOk);
   std::uint32_t supported = 0, enabled = 0;
@@ -471,9 +471,9 @@ TEST_F(ControlFixture, ObjectSafetyAndDrawing) {
 TEST_F(ControlFixture, TheClassObjectMakesControlsAndCountsWhatIsAlive) {
   ASSERT_TRUE(ModuleCanUnload());
   com::IClassFactory* factory = nullptr;
-  EXPECT_EQ(GetClassObject(core, &identity::kTypeLibId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)),
+  EXPECT_EQ(GetClassObject(core, pages, &identity::kTypeLibId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)),
             com::kClassNotAvailable);
-  ASSERT_EQ(GetClassObject(core, &identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)), com::kOk);
+  ASSERT_EQ(GetClassObject(core, pages, &identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)), com::kOk);
   com::IDispatch* control = nullptr;
   EXPECT_EQ(factory->CreateInstance(reinterpret_cast<com::IUnknown*>(factory), com::IDispatch::kId,
                                     reinterpret_cast<void**>(&control)),
@@ -484,7 +484,7 @@ TEST_F(ControlFixture, TheClassObjectMakesControlsAndCountsWhatIsAlive) {
   EXPECT_FALSE(ModuleCanUnload()) << "a control and a lock";
   control->Release();
   EXPECT_FALSE(ModuleCanUnload()) << "the lock";
-  ASSERT_EQ(GetClassObject(core, &identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)), com::kOk);
+  ASSERT_EQ(GetClassObject(core, pages, &identity::kClassId, &com::IClassFactory::kId, reinterpret_cast<void**>(&factory)), com::kOk);
   factory->LockServer(false);
   // An unlock without its lock is ignored: a later lock still holds the module.
   factory->LockServer(false);
@@ -498,7 +498,7 @@ TEST_F(ControlFixture, TheClassObjectMakesControlsAndCountsWhatIsAlive) {
 // The core object serves one call at a time: a call from another thread while a dialog is open
 // waits for that call to end, never runs beside it.
 TEST_F(ControlFixture, ACallFromAnotherThreadWaitsForTheRunningOne) {
-  PageControl page(core);
+  PageControl page(*this);
   page.Page("https://ebank.corvane.example/");
   driver.Set("noPullPlugReader", kReader);
   Connect(page);

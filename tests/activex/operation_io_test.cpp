@@ -1,7 +1,6 @@
 // What the operation table says each method reads and produces, against what the methods do: on a
 // session where every method can succeed, a method changes no readable property the table does not
 // name as its output, and no writable property outside its inputs changes what it produces.
-#include "activex/operation_io.h"
 
 #include <gtest/gtest.h>
 
@@ -98,15 +97,21 @@ std::string Listed(const std::set<std::string>& names) {
   return all;
 }
 
-TEST(OperationIo, EveryMethodOnceAndOnlyMembersInTheirAccess) {
-  std::vector<std::string_view> methods;
+// The member table's methods, in their order.
+std::vector<Member> Methods() {
+  std::vector<Member> methods;
   for (const Member& member : Members())
-    if (member.kind == Member::Kind::kMethod) methods.push_back(member.name);
-  ASSERT_EQ(OperationIos().size(), methods.size());
-  for (std::size_t i = 0; i < methods.size(); ++i) {
-    const OperationIo& io = OperationIos()[i];
-    SCOPED_TRACE(std::string(io.method));
-    EXPECT_EQ(io.method, methods[i]);
+    if (member.kind == Member::Kind::kMethod) methods.push_back(member);
+  return methods;
+}
+
+TEST(OperationIo, OnlyMembersInTheirAccess) {
+  for (const Member& io : Members()) {
+    SCOPED_TRACE(std::string(io.name));
+    if (io.kind == Member::Kind::kProperty) {
+      EXPECT_TRUE(io.inputs.empty() && io.outputs.empty() && io.refusals.empty()) << "a property has no operation";
+      continue;
+    }
     for (std::string_view name : io.inputs) {
       const Member* member = FindMemberByName(std::u16string(name.begin(), name.end()));
       ASSERT_NE(member, nullptr) << name;
@@ -121,9 +126,9 @@ TEST(OperationIo, EveryMethodOnceAndOnlyMembersInTheirAccess) {
 }
 
 TEST(OperationIo, AMethodChangesOnlyItsOutputs) {
-  for (const OperationIo& io : OperationIos()) {
-    SCOPED_TRACE(std::string(io.method));
-    const Outcome outcome = RunOnce(io.method);
+  for (const Member& io : Methods()) {
+    SCOPED_TRACE(std::string(io.name));
+    const Outcome outcome = RunOnce(io.name);
     std::set<std::string> unlisted;
     for (const auto& [name, value] : outcome.after)
       if (outcome.before.at(name) != value && !kMasked.count(name) &&
@@ -134,16 +139,16 @@ TEST(OperationIo, AMethodChangesOnlyItsOutputs) {
 }
 
 TEST(OperationIo, OnlyItsInputsChangeWhatAMethodProduces) {
-  for (const OperationIo& io : OperationIos()) {
-    SCOPED_TRACE(std::string(io.method));
-    const Outcome base = RunOnce(io.method);
+  for (const Member& io : Methods()) {
+    SCOPED_TRACE(std::string(io.name));
+    const Outcome base = RunOnce(io.name);
     std::set<std::string> unlisted;
     for (const Member& member : Members()) {
       const std::string name(member.name);
       if (member.kind != Member::Kind::kProperty || !member.put || kSessionSetup.count(name) ||
           std::find(io.inputs.begin(), io.inputs.end(), name) != io.inputs.end())
         continue;
-      const Outcome other = RunOnce(io.method, name);
+      const Outcome other = RunOnce(io.name, name);
       bool same = other.ret == base.ret && other.tacData == base.tacData;
       for (std::string_view output : io.outputs)
         if (output != name) same = same && other.after.at(std::string(output)) == base.after.at(std::string(output));

@@ -38,7 +38,7 @@ TEST(Secrets, ThePinShowsNowhereButItsSlot) {
   for (const Property& property : Properties()) EXPECT_FALSE(shows(s.driver.Get(property.name))) << property.name;
   for (const auto& [caption, text] : s.dialogs.messages) EXPECT_FALSE(shows(caption + text));
 
-  ControlFactory* factory = ControlFactory::Create(s.core);
+  ControlFactory* factory = ControlFactory::Create(s.core, s.pages);
   {
     native::PageBridge bridge([factory](const std::string& page) { return CreateSitedControl(*factory, page); });
     for (const Member& member : Members()) {

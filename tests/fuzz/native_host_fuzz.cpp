@@ -15,9 +15,9 @@ using namespace corvane::testing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CardSession s;
-  s.core.pagesKeepTheirOwn = true;  // as the browser's host runs it
+  s.pages.KeepApart();  // as the browser's host runs it
   s.pcsc.Insert(kReader, TwoAccountCard());
-  ControlFactory* factory = ControlFactory::Create(s.core);
+  ControlFactory* factory = ControlFactory::Create(s.core, s.pages);
   {
     native::PageBridge bridge([factory](const std::string& page) { return CreateSitedControl(*factory, page); });
     const int in = memfd_create("in", 0);

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::u16string address(size / 2, u'\0');
   for (std::size_t i = 0; i < address.size(); ++i)
     address[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-  corvane::Ccorvanebank2* control = corvane::Ccorvanebank2::Create(session.core);
+  corvane::Ccorvanebank2* control = corvane::Ccorvanebank2::Create(session.core, session.pages);
   auto* site = new Site(address);
   control->SetClientSite(site);
   site->Release();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "activex/page_keeper.h"
 #include "core/lib.h"
 #include "core/platform.h"
 #include "core/shared_block.h"
@@ -90,6 +91,7 @@ struct CoreOnFakes {
   FakeDialogs dialogs;
   FakeTimers timers;
   lib core{Services{storage, host, clock, pcsc, dialogs, timers}};
+  PageKeeper pages{core};  // after the core: it takes a fresh page's values from it
 };
 
 }  // namespace corvane::testing

@@ -96,7 +96,7 @@ struct BridgeFixture : ::testing::Test, CoreSession {
 
   int made = 0;
   int id = 0;
-  ControlFactory* factory = ControlFactory::Create(core);
+  ControlFactory* factory = ControlFactory::Create(core, pages);
   native::PageBridge bridge{[this](const std::string& page) {
     ++made;
     return CreateSitedControl(*factory, page);
@@ -278,7 +278,7 @@ TEST_F(BridgeFixture, ThePinPadReaderListIsBounded) {
 // Where pages are kept apart (the browser's host), what a page writes and what its calls produce are
 // its own, whatever the order of the pages' messages; the card session stays one.
 struct PagesApart : BridgeFixture {
-  PagesApart() { core.pagesKeepTheirOwn = true; }
+  PagesApart() { pages.KeepApart(); }
   json AskAs(const std::string& doc, const std::string& page, const std::string& op, const std::string& name, json value = nullptr) {
     json request{{"id", ++id}, {"page", page}, {"doc", doc}, {"op", op}, {"name", name}};
     if (!value.is_null()) request["value"] = value;

@@ -38,7 +38,7 @@ const std::string kOtherReader = "Sim Reader 01";
 
 struct Session : CardSession {
   Session(const sim::CardProfile& profile, const std::string& person) : profile_(profile) {
-    core.pagesKeepTheirOwn = true;
+    pages.KeepApart();
     card = &pcsc.Insert(kReader, profile_);
     pcsc.Insert(kOtherReader, profile_);
     const bool agrees = person != "cancels";
@@ -84,7 +84,7 @@ struct Session : CardSession {
 
   sim::CardProfile profile_;
   int id = 0;
-  ControlFactory* factory = ControlFactory::Create(core);
+  ControlFactory* factory = ControlFactory::Create(core, pages);
   native::PageBridge bridge{[this](const std::string& page) { return CreateSitedControl(*factory, page); }};
 };
 

@@ -8,14 +8,15 @@
 
 #include "activex/member_table.h"
 #include "activex/property_table.h"
-#include "core/page_state.h"
+#include "activex/page_fields.h"
+#include "activex/page_keeper.h"
 #include "core/text_codec.h"
 #include "tests/support/card_fixture.h"
 
 namespace corvane::testing {
 namespace {
 
-struct PageStateFixture : ::testing::Test, CoreSession {};
+struct PageKeeperFixture : ::testing::Test, CoreSession {};
 
 std::string Read(lib& core, const Property& property) {
   if (property.type == Property::Type::Integer) return std::to_string(property.readInteger(core));
@@ -28,15 +29,15 @@ void Write(lib& core, const Property& property, int value) {
   else property.writeText(core, Utf8ToUtf16(std::to_string(value)));
 }
 
-TEST_F(PageStateFixture, EachPropertyIsThePagesOrTheSessionsAsTheTableSays) {
-  core.pagesKeepTheirOwn = true;
+TEST_F(PageKeeperFixture, EachPropertyIsThePagesOrTheSessionsAsTheTableSays) {
+  pages.KeepApart();
   std::set<std::string> storeNothing;
   for (const Member& member : Members()) {
     if (member.kind != Member::Kind::kProperty) continue;
     SCOPED_TRACE(std::string(member.name));
     const Property* property = FindProperty(member.name);
     ASSERT_NE(property, nullptr);
-    PageState first(core), second(core);
+    PageKeeper::Page first(pages), second(pages);
     first.Enter();
     const std::string fresh = Read(core, *property);
     Write(core, *property, 7);
@@ -54,11 +55,26 @@ TEST_F(PageStateFixture, EachPropertyIsThePagesOrTheSessionsAsTheTableSays) {
   EXPECT_EQ(storeNothing, (std::set<std::string>{"isPinPadReader", "isPullPlugReader", "versionID"}));
 }
 
-TEST_F(PageStateFixture, APageThatGoesTakesItsValuesWithIt) {
-  core.pagesKeepTheirOwn = true;
+// A page's values are the fields its row names: every page-scope property names at least its own, a
+// session-scope one none, and no field is named twice.
+TEST_F(PageKeeperFixture, EachPagePropertyNamesItsFieldsOnce) {
+  std::set<const void*> seen;
+  for (const Member& member : Members()) {
+    SCOPED_TRACE(std::string(member.name));
+    const bool page = member.kind == Member::Kind::kProperty && member.scope == Member::Scope::kPage;
+    EXPECT_EQ(PageFieldsOf(member).empty(), !page);
+    for (const PageField& field : PageFieldsOf(member)) {
+      const void* where = std::visit([this](auto pointer) -> const void* { return &(core.*pointer); }, field);
+      EXPECT_TRUE(seen.insert(where).second) << "a field named twice";
+    }
+  }
+}
+
+TEST_F(PageKeeperFixture, APageThatGoesTakesItsValuesWithIt) {
+  pages.KeepApart();
   core.TAC.Assign(u"before any page");
   {
-    PageState page(core);
+    PageKeeper::Page page(pages);
     page.Enter();
     EXPECT_EQ(core.TAC.Wide(), u"") << "a page starts as a fresh core object";
     core.TAC.Assign(u"ABCDEF0123456789");
@@ -66,7 +82,7 @@ TEST_F(PageStateFixture, APageThatGoesTakesItsValuesWithIt) {
   }
   EXPECT_EQ(core.TAC.Wide(), u"before any page");
   EXPECT_EQ(core.uiSW12, 0);
-  EXPECT_EQ(core.activePage, nullptr);
+  EXPECT_EQ(pages.Active(), nullptr);
 }
 
 }  // namespace
