@@ -465,75 +465,75 @@ export interface Operations {
   /** No refusal of its own. */
   ListReaders: { inputs: never; outputs: "iNoR" | "caReader1" | "caReader2" | "caReader3" | "caReader4" | "caReader5" | "caReader6" | "caReader7" | "caReader8" | "caReader9" | "caReader10" };
   /** Refusals: no-card-application */
-  ConnectCard: { inputs: "baReaderName"; outputs: "ulProtocol" | "uiSW12" };
+  ConnectCard: { inputs: "baReaderName"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "Pin" | "uiSW12" };
   /** No refusal of its own. */
-  DisConnectReader: { inputs: never; outputs: never };
+  DisConnectReader: { inputs: never; outputs: "Pin" };
   /** No refusal of its own. */
-  DisConnectCard: { inputs: "iDisConnectType"; outputs: never };
+  DisConnectCard: { inputs: "iDisConnectType"; outputs: "Pin" };
   /** No refusal of its own. */
   GetCardStatus: { inputs: "baReaderName"; outputs: "ulState" | "ulLen" | "baATR" };
-  /** No refusal of its own. */
+  /** Refusals: connect-first */
   FiscListAccounts: { inputs: never; outputs: "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** No refusal of its own. */
+  /** Refusals: connect-first */
   FiscListImportAccounts: { inputs: never; outputs: "importaccount0" | "importaccount1" | "importaccount2" | "importaccount3" | "importaccount4" | "importaccount5" | "importaccount6" | "importaccount7" };
-  /** Refusals: connect-first, no-pin-permit, bad-input */
+  /** Refusals: reader-pin-limits, connect-first, bad-input */
   VerifyPIN: { inputs: "baBuf" | "bPq" | "tokenKey"; outputs: "uiSW12" | "baBuf" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: no-pin-permit, bad-input */
+  /** Refusals: reader-cannot-change-pin, reader-pin-limits, connect-first, bad-input */
   ChangePIN: { inputs: "Pin" | "CheckPINLength" | "CheckPINType" | "tokenKey"; outputs: "uiSW12" };
   /** No refusal of its own. */
   CheckCardInsert: { inputs: "baReaderName"; outputs: never };
   /** No refusal of its own. */
   GetReaderStatus: { inputs: "dwAttrId"; outputs: "pbAttr" | "pcbAttrLen" };
   /** No refusal of its own. */
-  ReConnectCard: { inputs: "iResetType"; outputs: "ulProtocol" };
-  /** No refusal of its own. */
+  ReConnectCard: { inputs: "iResetType"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "Pin" };
+  /** Refusals: connect-first */
   FiscListTradeLog: { inputs: never; outputs: "tradeLog1" | "tradeLog2" | "tradeLog3" | "tradeLog4" | "tradeLog5" | "tradeLog6" | "tradeLog7" | "tradeLog8" | "tradeLog9" | "tradeLog10" | "uiSW12" };
   /** Refusals: check-code-reused, connect-first, no-pin-permit, bad-input */
   GenLoginData: { inputs: "FdChkCode" | "InquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
-  GenInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "InquiryTxnID" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenTransferData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "tokenKey"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenTaxData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "PaymentType" | "CancelNo" | "taxType" | "paymentDesc" | "deadLine" | "inspectOrg" | "InvoiceNo" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenCreditCardData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenYUBData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenPAYData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
+  GenInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "InquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenTransferData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "tokenKey"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenTaxData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "PaymentType" | "CancelNo" | "taxType" | "paymentDesc" | "deadLine" | "inspectOrg" | "InvoiceNo" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenCreditCardData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "TransferTxnID" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenYUBData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "TransferTxnID" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenPAYData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
-  GenWorkInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "WorkInquiryTxnID" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID" };
+  GenWorkInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "WorkInquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
-  GenWorkInquiryData3: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "WorkInquiryTxnID3" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID3" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, bad-input */
-  GenTransferData2: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "tokenKey"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-pin-permit */
-  GenConfirmData: { inputs: "ConfirmName" | "ConfirmData" | "TAC"; outputs: "OptionData1" | "uiSW12" };
-  /** No refusal of its own. */
+  GenWorkInquiryData3: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "WorkInquiryTxnID3"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID3" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, bad-input */
+  GenTransferData2: { inputs: "Account" | "issueNo" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenConfirmData: { inputs: "ConfirmName" | "ConfirmData" | "TAC" | "OptionData1"; outputs: "OptionData1" | "uiSW12" };
+  /** Refusals: bad-input */
   GenAesData: { inputs: "issueNo" | "Account" | "AcceptNo" | "ImprtAccnt" | "money" | "tokenKey"; outputs: "OptionData1" | "TAC" | "AcceptNo" | "ImprtAccnt" };
-  /** No refusal of its own. */
+  /** Refusals: bad-input */
   GenAesTaxData: { inputs: "issueNo" | "Account" | "CancelNo" | "money"; outputs: "OptionData1" | "TAC" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenNBTfrData: { inputs: "FdChkCode" | "issueNo" | "OptionData1" | "money" | "FdId" | "DateTime" | "ImprtAccnt" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenDonateData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenCHTPAYData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenFIXDEPData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenVMTData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName" | "Currency" | "VMTmoney"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, connect-first, no-pin-permit, bad-input */
-  GenSubVMTData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "issueNo" | "OptionData1" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName" | "Currency" | "VMTmoney"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: cancelled, connect-first */
+  /** Refusals: check-code-reused, cancelled, connect-first, no-pin-permit, bad-input */
+  GenNBTfrData: { inputs: "FdChkCode" | "OptionData1" | "money" | "FdId" | "DateTime" | "ImprtAccnt"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenDonateData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenCHTPAYData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenFIXDEPData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenVMTData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName" | "Currency" | "VMTmoney"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  GenSubVMTData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName" | "Currency" | "VMTmoney"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
+  /** Refusals: cancelled, no-dialog, dialog-library, connect-first */
   OpenOtherDlg: { inputs: "bankCodeNames" | "tokenKey"; outputs: "AcceptNo" | "ImprtAccnt" | "uiSW12" };
-  /** Refusals: cancelled, connect-first */
+  /** Refusals: cancelled, no-dialog, dialog-library, connect-first */
   OpenOftenDlg: { inputs: "initInfos" | "tokenKey"; outputs: "AcceptNo" | "ImprtAccnt" | "comboIndex" | "uiSW12" };
-  /** Refusals: cancelled, connect-first */
+  /** Refusals: cancelled, no-dialog, dialog-library, connect-first */
   OpenAppointDlg: { inputs: "initInfos" | "tokenKey"; outputs: "AcceptNo" | "ImprtAccnt" | "comboIndex" | "uiSW12" };
   /** Refusals: connect-first, bad-input */
   GenTWNCHInquiryData: { inputs: "DateTime" | "ID" | "OptionData1"; outputs: "InquiryTxnID" | "PCode" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused */
-  CardDetectPullPlug: { inputs: "Pin"; outputs: "uiSW12" };
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first */
+  CardDetectPullPlug: { inputs: "Pin"; outputs: "Pin" | "uiSW12" };
 }

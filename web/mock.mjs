@@ -5,7 +5,10 @@
 // The script says what the card holds and what the person and the card do:
 //   card            { issueNo, accounts: [8 texts of 16 digits], pin, tries, icc, readers: [names] }
 //   pin, tries      the card's PIN ("1234") and tries (3), as card.pin and card.tries
-//   person          "confirms", "cancels" or "lets-the-countdown-run-out" in the module's dialogs
+//   person          "confirms", "cancels", "lets-the-countdown-run-out", "never-puts-it-back",
+//                   "pulls-too-soon" or "puts-it-back-too-soon" in the module's dialogs
+//   windows         "shown", "no-display", "no-toolkit" or "no-timer": whether the module's windows can
+//                   show, and the countdown's timer start
 //   pulledDuring    a method during which the card is taken out of the reader
 //   host            "installed", "missing" or "other-version"
 //   lang            the language of the words, as a page's <html lang> ("zh-TW": Traditional Chinese);
@@ -96,7 +99,7 @@ export function scramblePin(digits, key) {
 
 export function installMockCard(script = {}) {
   const page = typeof document !== "undefined" ? document.documentElement.lang || navigator.language : "en";
-  const settings = { person: "confirms", pulledDuring: null, host: "installed", lang: page, ...script };
+  const settings = { person: "confirms", windows: "shown", pulledDuring: null, host: "installed", lang: page, ...script };
   const profile = { ...CARD, pin: settings.pin ?? "1234", tries: settings.tries ?? 3, ...(script.card || {}) };
   const accounts = Array.from({ length: 8 }, (_, i) => profile.accounts[i] ?? "");
   const language = wordsLanguage(settings.lang);
@@ -239,18 +242,25 @@ export function installMockCard(script = {}) {
   };
   // The countdown in the dialog, then the card that came back: the login's, taking the kept PIN.
   const countdown = () => {
-    // The countdown watches the reader last named: one the service does not know ends it at once.
+    // A card that is not there when the countdown shows is put back first; the countdown then waits
+    // for the pull. It watches the reader last named: one the service does not know ends it at once.
     values.ulState = 0;
     values.baReaderName = session.reader;
+    if (settings.windows === "no-timer") return -99;  // the countdown's timer cannot start
+    if (chips[session.reader] && !chips[session.reader].present) insert(session.reader);
     if (cardStatus()) return 2001;
-    // A card that is not there when the countdown starts is put back first; the countdown then waits
-    // for the pull.
-    if (!chips[session.reader].present) insert(session.reader);
     if (settings.person === "lets-the-countdown-run-out") {
       cardStatus();
       return 1015;
     }
+    // The person's pull and insert, each in time or not.
     pull(session.reader);
+    const soon = { "never-puts-it-back": 2003, "pulls-too-soon": 2004, "puts-it-back-too-soon": 2005 }[settings.person];
+    if (settings.person === "puts-it-back-too-soon") insert(session.reader);
+    if (soon) {
+      cardStatus();
+      return soon;
+    }
     insert(session.reader);
     const permit = session.permit;
     const kept = session.kept;
@@ -267,7 +277,13 @@ export function installMockCard(script = {}) {
     session.permit = permit;
     return verified ? 0 : 2011;
   };
+  // A window that cannot show: no display, or no toolkit to draw it.
+  const windowFault = () => ({ "no-display": -1, "no-toolkit": -2 }[settings.windows] ?? 0);
   const dialog = () => {
+    if (windowFault()) {
+      session.lastCheckCode = "";
+      return refuse(windowFault());
+    }
     const end = session.noPullPlug ? 0 : countdown();
     const shown = end === 0 && settings.person !== "cancels";
     if (shown) return 0;
@@ -355,6 +371,7 @@ export function installMockCard(script = {}) {
     if (withLine) values.comboIndex = "-1";
     const pieces = (text(list) + String(number("tokenKey"))).split("|!");
     const tail = pieces.pop();
+    if (windowFault()) return refuse(windowFault());
     const choice = settings.person === "cancels" ? null : choose(pieces, tail);
     if (!choice) return refuse(1015);
     session.importChosen = true;
@@ -594,6 +611,11 @@ export function installMockCard(script = {}) {
     },
     CardDetectPullPlug: () => {
       if (!session.site) return refuse(1016);
+      if (windowFault()) {
+        values.ulState = 0;
+        session.lastCheckCode = "";
+        return refuse(windowFault());
+      }
       const end = countdown();
       if (end === 0) return 0;
       session.lastCheckCode = "";

@@ -5,6 +5,7 @@
 #include "activex/page_fields.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
+#include "ui/dialog_service.h"
 #include "ui/pull_plug.h"
 
 namespace corvane {
@@ -48,28 +49,33 @@ const Names kTradeLog = {"tradeLog1", "tradeLog2", "tradeLog3", "tradeLog4", "tr
 // The card's answer to a TAC request and the sealed option data.
 const Names kTacOutputs = {"PCode", "Account", "ICC", "TACLen", "TAC", "OptionData1", "uiSW12"};
 // What an inquiry reads: its check code and its account choice.
-const Names kInquiry = {"FdChkCode", "curAccntIndex", "Account", "issueNo", "OptionData1"};
-// What every TAC operation with a check code and an account choice reads.
-const Names kFrame = Join({kInquiry, kAccounts});
+const Names kInquiry = {"FdChkCode", "curAccntIndex", "Account", "OptionData1"};
+// What every TAC operation with a check code and an account choice reads; it reads the card's
+// accounts again, and leaves them.
+const Names kFrame = kInquiry;
+const Names kRefreshed = Join({{"issueNo", "Remark"}, kAccounts});
 // What moves money reads besides the frame.
 const Names kAmount = {"money", "FdId", "DateTime", "exportName", "importName"};
 const Names kReceiver = {"AcceptNo", "ImprtAccnt"};
 const Names kTransferInputs = Join({kFrame, kAmount, kReceiver, {"tokenKey"}});
-const Names kTransferOutputs = Join({kTacOutputs, {"TransferTxnID", "ImprtAccnt"}});
+const Names kTransferOutputs = Join({kTacOutputs, {"TransferTxnID", "ImprtAccnt"}, kRefreshed});
 const Names kPayInputs = Join({kFrame, kAmount, kReceiver, {"ConfirmName"}});
+const Names kPayOutputs = Join({kTacOutputs, kRefreshed});
 
-// The refusals of the frame, of the amount's checks and of pull-and-plug.
+// The refusals of the frame, of the amount's checks, of the person's dialog with its pull-and-plug
+// countdown (a card never pulled reads as cancelled there) and of sealing.
 const Details kFrameRefusals = {kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kNoPinPermit, kBadAccount};
 const Details kAmountRefusals = {kBadDateTime, kBadImportAccount, kBadMoney, kBadFdId};
-const Details kPullPlug = {kUserCancelled,
-                           pull_plug::kQueryFailed,
-                           pull_plug::kNeverPulled,
-                           pull_plug::kNotInsertedAgain,
-                           pull_plug::kPulledTooSoon,
-                           pull_plug::kInsertedTooSoon,
-                           pull_plug::kOtherCard,
-                           pull_plug::kPinRefused};
-const Details kMoneyRefusals = Join<std::int32_t>({kFrameRefusals, kAmountRefusals, kPullPlug});
+// A window that cannot show (no display, no toolkit) refuses with its own code.
+const Details kWindow = {DialogService::kNotShown, DialogService::kNoToolkit};
+const Details kDialog = Join<std::int32_t>({{kUserCancelled, pull_plug::kQueryFailed, pull_plug::kNotInsertedAgain,
+                                             pull_plug::kPulledTooSoon, pull_plug::kInsertedTooSoon, pull_plug::kOtherCard,
+                                             pull_plug::kPinRefused, pull_plug::kNoTimer},
+                                            kWindow});
+const Details kInquiryRefusals = {kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kBadAccount, kSealTooLong};
+// A payment: its frame, the amount's checks but the receiving account's, the dialog, the sealing.
+const Details kPayRefusals = Join<std::int32_t>({kFrameRefusals, {kBadDateTime, kBadMoney, kBadFdId}, kDialog, {kSealTooLong}});
+const Details kMoneyRefusals = Join<std::int32_t>({kPayRefusals, {kBadImportAccount}});
 
 // A member and the core object's fields that hold a page's value of it (none for the session's).
 struct Row {
@@ -98,10 +104,10 @@ const std::vector<Row>& Rows() {
     P(6, "caReader3", kGetPut, kString, kSession),
     P(7, "caReader4", kGetPut, kString, kSession),
     P(8, "caReader5", kGetPut, kString, kSession),
-    M(9, "ConnectCard", kNone, {"baReaderName"}, {"ulProtocol", "uiSW12"}, {kNoCardApplication}),
+    M(9, "ConnectCard", kNone, {"baReaderName"}, {"ulProtocol", "ulState", "ulLen", "baATR", "Pin", "uiSW12"}, {kNoCardApplication}),
     P(10, "baReaderName", kGetPut, kString, kSession),
-    M(11, "DisConnectReader", kNone, {}, {}, {}),
-    M(12, "DisConnectCard", kNone, {"iDisConnectType"}, {}, {}),
+    M(11, "DisConnectReader", kNone, {}, {"Pin"}, {}),
+    M(12, "DisConnectCard", kNone, {"iDisConnectType"}, {"Pin"}, {}),
     P(13, "iDisConnectType", kGetPut, kLong, kPage, {&lib::iDisConnectType}),
     M(14, "GetCardStatus", kNone, {"baReaderName"}, {"ulState", "ulLen", "baATR"}, {}),
     P(15, "ulProtocol", kGetPut, kLong, kSession),
@@ -124,11 +130,11 @@ const std::vector<Row>& Rows() {
     P(32, "importaccount5", kGetPut, kString, kSession),
     P(33, "importaccount6", kGetPut, kString, kSession),
     P(34, "importaccount7", kGetPut, kString, kSession),
-    M(35, "FiscListAccounts", kRecords, {}, Join({{"issueNo", "Remark"}, kAccounts}), {}),
+    M(35, "FiscListAccounts", kRecords, {}, Join({{"issueNo", "Remark"}, kAccounts}), {kSiteNotAllowed}),
     P(36, "issueNo", kGetPut, kString, kSession),
     P(37, "Remark", kGetPut, kString, kSession),
-    M(38, "FiscListImportAccounts", kRecords, {}, kImportAccounts, {}),
-    M(39, "VerifyPIN", kCard, {"baBuf", "bPq", "tokenKey"}, Join({{"uiSW12", "baBuf", "issueNo", "Remark"}, kAccounts}), {kEmptyPinInput, kZeroPinReference, kSiteNotAllowed, kNoPinPermit}),
+    M(38, "FiscListImportAccounts", kRecords, {}, kImportAccounts, {kSiteNotAllowed}),
+    M(39, "VerifyPIN", kCard, {"baBuf", "bPq", "tokenKey"}, Join({{"uiSW12", "baBuf", "issueNo", "Remark"}, kAccounts}), {kEmptyPinInput, kZeroPinReference, kSiteNotAllowed, kPinLength, kPinNotDigits, kKeypadLimits}),
     P(40, "bPq", kGetPut, kShort, kPage, {&lib::bPq}),
     P(41, "baBuf", kGetPut, kString, kPage, {&lib::baBuf}),
     P(42, "Pin", kGetPut, kString, kSession),
@@ -145,7 +151,7 @@ const std::vector<Row>& Rows() {
     P(53, "ImprtAccnt", kGetPut, kString, kPage, {&lib::ImprtAccnt, &lib::importAccountChosen}),
     P(54, "DateTime", kGetPut, kString, kPage, {&lib::DateTime}),
     P(55, "AgencyNo", kGetPut, kString, kPage, {&lib::AgencyNo}),
-    M(56, "ChangePIN", kCard, {"Pin", "CheckPINLength", "CheckPINType", "tokenKey"}, {"uiSW12"}, {kPinLength, kPinNotDigits, kNoPinPermit}),
+    M(56, "ChangePIN", kCard, {"Pin", "CheckPINLength", "CheckPINType", "tokenKey"}, {"uiSW12"}, {kPinLength, kPinNotDigits, kSiteNotAllowed, kKeypadCannotChange, kKeypadLimits}),
     P(57, "uiSW12", kGetPut, kLong, kPage, {&lib::uiSW12}),
     P(58, "PaymentType", kGetPut, kString, kPage, {&lib::PaymentType}),
     P(59, "CancelNo", kGetPut, kString, kPage, {&lib::CancelNo}),
@@ -157,7 +163,7 @@ const std::vector<Row>& Rows() {
     P(65, "pbAttr", kGetPut, kString, kPage, {&lib::pbAttr}),
     P(66, "pcbAttrLen", kGetPut, kLong, kPage, {&lib::pcbAttrLen}),
     M(67, "GetReaderStatus", kNone, {"dwAttrId"}, {"pbAttr", "pcbAttrLen"}, {}),
-    M(68, "ReConnectCard", kNone, {"iResetType"}, {"ulProtocol"}, {}),
+    M(68, "ReConnectCard", kNone, {"iResetType"}, {"ulProtocol", "ulState", "ulLen", "baATR", "Pin"}, {}),
     P(69, "iResetType", kGetPut, kLong, kPage, {&lib::iResetType}),
     P(70, "InquiryTxnID", kGetPut, kString, kPage, {&lib::InquiryTxnID}),
     P(71, "TransferTxnID", kGetPut, kString, kPage, {&lib::TransferTxnID}),
@@ -171,23 +177,24 @@ const std::vector<Row>& Rows() {
     P(79, "tradeLog8", kGetPut, kString, kSession),
     P(80, "tradeLog9", kGetPut, kString, kSession),
     P(81, "tradeLog10", kGetPut, kString, kSession),
-    M(82, "FiscListTradeLog", kRecords, {}, Join({kTradeLog, {"uiSW12"}}), {}),
+    M(82, "FiscListTradeLog", kRecords, {}, Join({kTradeLog, {"uiSW12"}}), {kSiteNotAllowed}),
     P(83, "OptionData1", kGetPut, kString, kPage, {&lib::OptionData1}),
-    M(84, "GenLoginData", kCard, {"FdChkCode", "InquiryTxnID"}, Join({kTacOutputs, {"InquiryTxnID", "issueNo", "Remark"}, kAccounts}), kFrameRefusals),
-    M(85, "GenInquiryData", kCard, Join({kInquiry, {"InquiryTxnID"}, kAccounts}), Join({kTacOutputs, {"InquiryTxnID"}}), {kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kBadAccount}),
+    M(84, "GenLoginData", kCard, {"FdChkCode", "InquiryTxnID"}, Join({kTacOutputs, {"InquiryTxnID"}, kRefreshed}), kFrameRefusals),
+    M(85, "GenInquiryData", kCard, Join({kInquiry, {"InquiryTxnID"}}), Join({kTacOutputs, {"InquiryTxnID"}, kRefreshed}), kInquiryRefusals),
     M(86, "GenTransferData", kCard, kTransferInputs, kTransferOutputs, kMoneyRefusals),
     P(87, "exportName", kGetPut, kString, kPage, {&lib::exportName}),
     P(88, "importName", kGetPut, kString, kPage, {&lib::importName}),
-    M(89, "GenTaxData", kCard, Join({kFrame, {"money", "FdId", "DateTime", "exportName", "PaymentType", "CancelNo", "taxType", "paymentDesc", "deadLine", "inspectOrg", "InvoiceNo", "ConfirmName"}}), kTacOutputs, Join<std::int32_t>({kMoneyRefusals, {kBadPaymentType, kBadCancelNo}})),
-    M(90, "GenCreditCardData", kCard, kPayInputs, Join({kTacOutputs, {"TransferTxnID"}}), kMoneyRefusals),
-    M(91, "GenYUBData", kCard, kPayInputs, Join({kTacOutputs, {"TransferTxnID"}}), kMoneyRefusals),
-    M(92, "GenPAYData", kCard, kPayInputs, kTacOutputs, kMoneyRefusals),
+    M(89, "GenTaxData", kCard, Join({kFrame, {"money", "FdId", "DateTime", "exportName", "PaymentType", "CancelNo", "taxType", "paymentDesc", "deadLine", "inspectOrg", "InvoiceNo", "ConfirmName"}}), kPayOutputs, Join<std::int32_t>({kPayRefusals, {kBadPaymentType, kBadCancelNo}})),
+    // The credit card's confirmation names no receiving bank.
+    M(90, "GenCreditCardData", kCard, Join({kFrame, {"money", "FdId", "DateTime", "exportName"}, kReceiver, {"ConfirmName"}}), Join({kPayOutputs, {"TransferTxnID"}}), kMoneyRefusals),
+    M(91, "GenYUBData", kCard, kPayInputs, Join({kPayOutputs, {"TransferTxnID"}}), kMoneyRefusals),
+    M(92, "GenPAYData", kCard, kPayInputs, kPayOutputs, kPayRefusals),
     P(93, "WorkInquiryTxnID", kGetPut, kString, kPage, {&lib::WorkInquiryTxnID}),
-    M(94, "GenWorkInquiryData", kCard, Join({kInquiry, {"WorkInquiryTxnID"}, kAccounts}), Join({kTacOutputs, {"WorkInquiryTxnID"}}), {kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kBadAccount}),
+    M(94, "GenWorkInquiryData", kCard, Join({kInquiry, {"WorkInquiryTxnID"}}), Join({kTacOutputs, {"WorkInquiryTxnID"}, kRefreshed}), kInquiryRefusals),
     P(95, "newPinPadReader", kGetPut, kString, kSession),
     P(96, "isPinPadReader", kGetPut, kString, kSession),
     P(97, "WorkInquiryTxnID3", kGetPut, kString, kPage, {&lib::WorkInquiryTxnID3}),
-    M(98, "GenWorkInquiryData3", kCard, Join({kInquiry, {"WorkInquiryTxnID3"}, kAccounts}), Join({kTacOutputs, {"WorkInquiryTxnID3"}}), {kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kBadAccount}),
+    M(98, "GenWorkInquiryData3", kCard, Join({kInquiry, {"WorkInquiryTxnID3"}}), Join({kTacOutputs, {"WorkInquiryTxnID3"}, kRefreshed}), kInquiryRefusals),
     P(99, "tokenKey", kPutOnly, kLong, kPage, {&lib::tokenKey, &lib::tokenKeyText}),
     P(100, "versionID", kGetOnly, kString, kSession),
     P(101, "caReader6", kGetPut, kString, kSession),
@@ -195,14 +202,18 @@ const std::vector<Row>& Rows() {
     P(103, "caReader8", kGetPut, kString, kSession),
     P(104, "caReader9", kGetPut, kString, kSession),
     P(105, "caReader10", kGetPut, kString, kSession),
-    M(106, "GenTransferData2", kCard, kTransferInputs, kTransferOutputs, Join<std::int32_t>({kAmountRefusals, {kBadAccount}, kPullPlug})),
+    // The second form signs the amount and the two accounts as the page gave them: no check code, no
+    // account choice, no accounts read again.
+    M(106, "GenTransferData2", kCard, Join({{"Account", "issueNo", "OptionData1"}, kAmount, kReceiver}), Join({kTacOutputs, {"TransferTxnID", "ImprtAccnt"}}), Join<std::int32_t>({{kSiteNotAllowed}, kAmountRefusals, {kBadAccount}, kDialog, {kSealTooLong}})),
     P(107, "ConfirmName", kPutOnly, kString, kPage, {&lib::ConfirmName}),
     P(108, "ConfirmData", kPutOnly, kString, kPage, {&lib::ConfirmData}),
-    M(109, "GenConfirmData", kNone, {"ConfirmName", "ConfirmData", "TAC"}, {"OptionData1", "uiSW12"}, Join<std::int32_t>({{kNoKeptPin}, kPullPlug})),
-    M(110, "GenAesData", kNone, {"issueNo", "Account", "AcceptNo", "ImprtAccnt", "money", "tokenKey"}, {"OptionData1", "TAC", "AcceptNo", "ImprtAccnt"}, {}),
-    M(111, "GenAesTaxData", kNone, {"issueNo", "Account", "CancelNo", "money"}, {"OptionData1", "TAC"}, {}),
-    M(112, "GenNBTfrData", kCard, Join({{"FdChkCode", "issueNo", "OptionData1", "money", "FdId", "DateTime", "ImprtAccnt"}, kAccounts}), kTransferOutputs, Join<std::int32_t>({{kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kNoPinPermit, kBadAccount}, kAmountRefusals, kPullPlug})),
-    M(113, "GenDonateData", kCard, kPayInputs, kTacOutputs, kMoneyRefusals),
+    M(109, "GenConfirmData", kNone, {"ConfirmName", "ConfirmData", "TAC", "OptionData1"}, {"OptionData1", "uiSW12"}, Join<std::int32_t>({{kSiteNotAllowed, kNoKeptPin}, kDialog, {kSealTooLong}})),
+    M(110, "GenAesData", kNone, {"issueNo", "Account", "AcceptNo", "ImprtAccnt", "money", "tokenKey"}, {"OptionData1", "TAC", "AcceptNo", "ImprtAccnt"}, {kSealTooLong}),
+    M(111, "GenAesTaxData", kNone, {"issueNo", "Account", "CancelNo", "money"}, {"OptionData1", "TAC"}, {kSealTooLong}),
+    M(112, "GenNBTfrData", kCard, {"FdChkCode", "OptionData1", "money", "FdId", "DateTime", "ImprtAccnt"}, kTransferOutputs, // No dialog here: only the pull-and-plug check before it in Internet Explorer, where every failure cancels.
+       Join<std::int32_t>({{kSiteNotAllowed, kBadCheckCode, kCheckCodeReused, kNoPinPermit}, kAmountRefusals,
+                           {kUserCancelled, kSealTooLong}})),
+    M(113, "GenDonateData", kCard, kPayInputs, kPayOutputs, kMoneyRefusals),
     P(114, "taxType", kPutOnly, kString, kPage, {&lib::taxType}),
     P(115, "paymentDesc", kPutOnly, kString, kPage, {&lib::paymentDesc}),
     P(116, "deadLine", kPutOnly, kString, kPage, {&lib::deadLine}),
@@ -210,21 +221,21 @@ const std::vector<Row>& Rows() {
     P(118, "InvoiceNo", kPutOnly, kString, kPage, {&lib::InvoiceNo}),
     P(119, "noPullPlugReader", kGetPut, kString, kSession),
     P(120, "isPullPlugReader", kGetPut, kString, kSession),
-    M(121, "GenCHTPAYData", kCard, kPayInputs, kTacOutputs, kMoneyRefusals),
-    M(122, "GenFIXDEPData", kCard, Join({kFrame, kAmount, {"ImprtAccnt", "ConfirmName"}}), kTacOutputs, kMoneyRefusals),
-    M(123, "GenVMTData", kCard, Join({kFrame, kAmount, {"ImprtAccnt", "ConfirmName", "Currency", "VMTmoney"}}), kTacOutputs, kMoneyRefusals),
-    M(124, "GenSubVMTData", kCard, Join({kFrame, kAmount, {"ImprtAccnt", "ConfirmName", "Currency", "VMTmoney"}}), kTacOutputs, kMoneyRefusals),
+    M(121, "GenCHTPAYData", kCard, kPayInputs, kPayOutputs, kPayRefusals),
+    M(122, "GenFIXDEPData", kCard, Join({kFrame, kAmount, {"ImprtAccnt", "ConfirmName"}}), kPayOutputs, kMoneyRefusals),
+    M(123, "GenVMTData", kCard, Join({kFrame, kAmount, {"ImprtAccnt", "ConfirmName", "Currency", "VMTmoney"}}), kPayOutputs, kPayRefusals),
+    M(124, "GenSubVMTData", kCard, Join({kFrame, kAmount, {"ImprtAccnt", "ConfirmName", "Currency", "VMTmoney"}}), kPayOutputs, kPayRefusals),
     P(125, "Currency", kPutOnly, kString, kPage, {&lib::Currency}),
     P(126, "VMTmoney", kPutOnly, kString, kPage, {&lib::VMTmoney}),
     P(127, "bankCodeNames", kPutOnly, kString, kPage, {&lib::bankCodeNames}),
     P(128, "initInfos", kPutOnly, kString, kPage, {&lib::initInfos}),
     P(129, "comboIndex", kGetOnly, kString, kPage, {&lib::comboIndex}),
-    M(130, "OpenOtherDlg", kNone, {"bankCodeNames", "tokenKey"}, {"AcceptNo", "ImprtAccnt", "uiSW12"}, {kUserCancelled, kSiteNotAllowed}),
-    M(131, "OpenOftenDlg", kNone, {"initInfos", "tokenKey"}, {"AcceptNo", "ImprtAccnt", "comboIndex", "uiSW12"}, {kUserCancelled, kSiteNotAllowed}),
-    M(132, "OpenAppointDlg", kNone, {"initInfos", "tokenKey"}, {"AcceptNo", "ImprtAccnt", "comboIndex", "uiSW12"}, {kUserCancelled, kSiteNotAllowed}),
+    M(130, "OpenOtherDlg", kNone, {"bankCodeNames", "tokenKey"}, {"AcceptNo", "ImprtAccnt", "uiSW12"}, Join<std::int32_t>({{kUserCancelled, kSiteNotAllowed}, kWindow})),
+    M(131, "OpenOftenDlg", kNone, {"initInfos", "tokenKey"}, {"AcceptNo", "ImprtAccnt", "comboIndex", "uiSW12"}, Join<std::int32_t>({{kUserCancelled, kSiteNotAllowed}, kWindow})),
+    M(132, "OpenAppointDlg", kNone, {"initInfos", "tokenKey"}, {"AcceptNo", "ImprtAccnt", "comboIndex", "uiSW12"}, Join<std::int32_t>({{kUserCancelled, kSiteNotAllowed}, kWindow})),
     P(133, "ID", kPutOnly, kString, kPage, {&lib::ID}),
-    M(134, "GenTWNCHInquiryData", kCard, {"DateTime", "ID", "OptionData1"}, {"InquiryTxnID", "PCode", "ICC", "TACLen", "TAC", "OptionData1", "uiSW12"}, {kSiteNotAllowed, kBadId, kBadDateTime}),
-    M(135, "CardDetectPullPlug", kCard, {"Pin"}, {"uiSW12"}, kPullPlug),
+    M(134, "GenTWNCHInquiryData", kCard, {"DateTime", "ID", "OptionData1"}, {"InquiryTxnID", "PCode", "ICC", "TACLen", "TAC", "OptionData1", "uiSW12"}, {kSiteNotAllowed, kBadId, kBadDateTime, kSealTooLong}),
+    M(135, "CardDetectPullPlug", kCard, {"Pin"}, {"Pin", "uiSW12"}, Join<std::int32_t>({{kSiteNotAllowed}, kDialog})),
   };
   return rows;
 }

@@ -7,6 +7,10 @@
 //        [--cases CASES.json]   (sessions that once differed, each {found, session}: run first, every time)
 //        [--dump SEED]          (print that seed's session and stop)
 //        [--stats]              (how often each method ended each way, as the module answered)
+//        [--members MEMBERS.json] (the member table as pageapi-members prints it: every refusal the module
+//                               gave must be one its table lists for that method)
+//        [--both-ways]          (and every refusal a method's row lists must be given, but those only
+//                               another setting gives, named in ELSEWHERE)
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -15,7 +19,7 @@ import { parseArgs } from "node:util";
 const { values: args } = parseArgs({
   options: {
     web: { type: "string" }, twin: { type: "string" }, profile: { type: "string" },
-    seed: { type: "string", default: "1" }, sessions: { type: "string", default: "200" }, cases: { type: "string" }, dump: { type: "string" }, stats: { type: "boolean" },
+    seed: { type: "string", default: "1" }, sessions: { type: "string", default: "200" }, cases: { type: "string" }, dump: { type: "string" }, stats: { type: "boolean" }, members: { type: "string" }, "both-ways": { type: "boolean" },
   },
 });
 const { installMockCard, scramblePin } = await import(path.resolve(args.web, "mock.mjs"));
@@ -106,16 +110,26 @@ function session(seed, card) {
                              "GenNBTfrData", "GenTransferData2", "GenCreditCardData", "GenYUBData", "GenPAYData", "GenCHTPAYData",
                              "GenDonateData", "GenFIXDEPData", "GenVMTData", "GenSubVMTData", "GenTaxData", "GenAesData",
                              "GenAesTaxData"]);
-      const right = r.chance(0.5);
-      const choose = (good, bad) => (right || r.chance(0.6) ? r.pick(good) : r.pick(bad));
+      // All right, all right but one, or any.
+      const mode = r.pick(["right", "right", "one-wrong", "any"]);
+      const right = mode !== "any";
+      const wrongOne = mode === "one-wrong" ? r.pick(["curAccntIndex", "money", "FdId", "DateTime", "ImprtAccnt", "ID", "PaymentType",
+                                                     "CancelNo", "Account", "OptionData1"]) : null;
+      let field = null;
+      const choose = (good, bad) => (field === wrongOne ? r.pick(bad) : right || r.chance(0.6) ? r.pick(good) : r.pick(bad));
+      const pickFor = (name, good, bad) => ((field = name), choose(good, bad));
       const receiving = { GenFIXDEPData: ["123456"], GenDonateData: ["00000123456781"] }[method] ?? ["8120000000000077"];
       const inputs = {
-        FdChkCode: right ? checkCode("fresh") : checkCode(), curAccntIndex: choose([1, 2], [3, 9, 0]),
-        money: choose(["100", "1234500"], ["", "123456789012345"]), FdId: choose(["ABCDEFGH", "ABCDE"], ["ABC", "ABCDEFGHI"]),
-        DateTime: choose(["20261212093000"], ["2026"]), ImprtAccnt: choose(receiving, ["77", "12345678901234567"]),
-        AcceptNo: r.pick(["812", "961", "004"]), ID: choose(["A123456789"], ["A12"]), PaymentType: choose(["15001"], ["150"]),
-        CancelNo: choose(["1234567890123456"], ["12"]), Currency: "USD", VMTmoney: "100.00", ConfirmName: "王小明",
-        exportName: "王小明", importName: "李大同", taxType: r.pick(["01", "02"]) };
+        FdChkCode: right ? checkCode("fresh") : checkCode(), curAccntIndex: pickFor("curAccntIndex", [1, 2], [3, 9, 0]),
+        money: pickFor("money", ["100", "1234500"], ["", "123456789012345"]),
+        FdId: pickFor("FdId", method === "GenTaxData" ? ["ABCDEFGH"] : ["ABCDEFGH", "ABCDE"], ["ABC", "ABCDEFGHI"]),
+        DateTime: pickFor("DateTime", ["20261212093000"], ["2026"]), ImprtAccnt: pickFor("ImprtAccnt", receiving, ["77", "12345678901234567"]),
+        AcceptNo: r.pick(["812", "961", "004"]), ID: pickFor("ID", ["A123456789"], ["A12"]),
+        PaymentType: pickFor("PaymentType", ["15001"], ["150"]), CancelNo: pickFor("CancelNo", ["1234567890123456"], ["12"]),
+        Account: pickFor("Account", ["0040000123456789"], ["12345678901234567"]),
+        OptionData1: pickFor("OptionData1", ["", "the page's data"], ["x".repeat(1100)]),
+        Currency: "USD", VMTmoney: "100.00", ConfirmName: "王小明", exportName: "王小明", importName: "李大同",
+        taxType: r.pick(["01", "02"]) };
       if (!right) for (const name of Object.keys(inputs)) if (r.chance(0.15)) delete inputs[name];
       if (r.chance(0.3)) {  // the receiving side as a picker chose it
         delete inputs.ImprtAccnt;
@@ -178,7 +192,9 @@ function session(seed, card) {
     while ((roll -= weights[index]) > 0) index++;
     actions[index]();
   }
-  return { seed, person: r.pick(["confirms", "confirms", "cancels", "lets-the-countdown-run-out"]), steps };
+  const person = r.pick(["confirms", "confirms", "confirms", "cancels", "lets-the-countdown-run-out", "never-puts-it-back",
+                         "pulls-too-soon", "puts-it-back-too-soon"]);
+  return { seed, person, windows: r.pick(["shown", "shown", "shown", "shown", "shown", "shown", "no-display", "no-toolkit", "no-timer"]), steps };
 }
 
 // The sealed data and the TAC come from keys the mock does not hold: compared by their form.
@@ -193,7 +209,7 @@ function comparable(answer, step) {
 }
 
 async function mocked(one, card) {
-  const mock = installMockCard({ person: one.person, card, lang: "en" });
+  const mock = installMockCard({ person: one.person, windows: one.windows, card, lang: "en" });
   const answers = [];
   for (const step of one.steps) {
     try {
@@ -256,5 +272,37 @@ if (args.stats) {
   }));
   for (const [method, ends] of Object.entries(seen).sort()) console.log(method.padEnd(24), JSON.stringify(ends));
 }
+// Refusals the browser's host on the simulated card never gives, and the tests that reach them.
+const ELSEWHERE = {
+  ConnectCard: { 1017: "a card without the application (PcscdSession.ACardWithoutTheApplication)" },
+  VerifyPIN: { 1023: "a PIN-pad reader's keypad that cannot take the card's PIN (PinPad tests)" },
+  ChangePIN: { 1022: "a keypad that cannot change the PIN", 1023: "nor take its length (PinPad tests)" },
+  GenNBTfrData: { 1015: "Internet Explorer's pull-and-plug before the TAC (transfer_forms_test)" },
+};
+
+// The refusals each method gave (uiSW12 after -1001 in a run's answer), against its row.
+let unlisted = 0;
+if (args.members) {
+  const listed = Object.fromEntries(JSON.parse(fs.readFileSync(args.members, "utf8")).filter((m) => m.kind === "method")
+    .map((m) => [m.name, new Set(m.refusals)]));
+  const given = {};
+  sessions.forEach((one, index) => one.steps.forEach((step, at) => {
+    const error = real[index][at].error;
+    if (step.op === "run" && error?.ret === -1001) (given[step.name] ??= new Set()).add(error.uiSW12);
+  }));
+  for (const [method, details] of Object.entries(given)) {
+    const missing = [...details].filter((d) => !listed[method].has(d));
+    if (missing.length) {
+      unlisted++;
+      console.log(`${method} refused with ${missing.join(", ")}, which its row does not list`);
+    }
+  }
+  for (const [method, details] of Object.entries(listed)) {
+    const unseen = [...details].filter((d) => !given[method]?.has(d) && !ELSEWHERE[method]?.[d]);
+    if (!unseen.length) continue;
+    if (args["both-ways"]) unlisted++;
+    if (args["both-ways"] || args.stats) console.log(`${method} lists ${unseen.join(", ")}, which no session reached`);
+  }
+}
 console.log(`${sessions.length} sessions, ${sessions.reduce((n, s) => n + s.steps.length, 0)} steps, ${differing} differing`);
-process.exit(differing ? 1 : 0);
+process.exit(differing || unlisted ? 1 : 0);

@@ -2,7 +2,8 @@
 // the real module, through the browser host's bridge, on the simulated card with a scripted person;
 // each step is answered as the extension's card object settles it (a value, or the error's fields).
 // Usage: page_twin CARD_PROFILE < sessions > answers
-//   a session: {"person": "confirms"|"cancels"|"lets-the-countdown-run-out",
+//   a session: {"person": "confirms"|"cancels"|"lets-the-countdown-run-out"|"never-puts-it-back"|"pulls-too-soon"|
+//               "puts-it-back-too-soon", "windows": "shown"|"no-display"|"no-toolkit"|"no-timer",
 //               "steps": [{"op": "set"|"get"|"mth"|"run"|"pull"|"insert", "name", "value", "inputs", "outputs"}]}
 #include <iostream>
 #include <string>
@@ -43,16 +44,18 @@ struct Session : CardSession {
     pcsc.Insert(kOtherReader, profile_);
     const bool agrees = person != "cancels";
     dialogs.person = [agrees](FormController& dialog) { AnswerForm(dialog, agrees, "8120000000000077"); };
-    const bool acts = person != "lets-the-countdown-run-out";
-    // The person at the reader the countdown watches: a card not there is put back first; then the
-    // card is pulled and put back, or left until the time is up.
-    dialogs.countdownPerson = [this, acts](CountdownWindow& window) {
+    // The person at the reader the countdown watches, ticks of half a second: a card not there is put
+    // back first; then the card is pulled and put back (or left out, or either done too soon), or
+    // left until the time is up.
+    dialogs.countdownPerson = [this, person](CountdownWindow& window) {
       const std::string reader = core.selectedReaderName.Ansi();
       if (pcsc.Find(reader) != nullptr && !pcsc.Find(reader)->card) Insert(reader);
       for (int tick = 0; !window.EndCode() && tick < 200; ++tick) {
-        clock.now += 500;
-        if (acts && tick == 6) pcsc.Pull(reader);
-        if (acts && tick == 12) Insert(reader);
+        const bool pulls = person != "lets-the-countdown-run-out" && tick == (person == "pulls-too-soon" ? 1 : 6);
+        const bool inserts = (person == "confirms" || person == "cancels") ? tick == 12 : person == "puts-it-back-too-soon" && tick == 7;
+        clock.now += (person == "pulls-too-soon" && tick == 1) || (person == "puts-it-back-too-soon" && tick == 7) ? 100 : 500;
+        if (pulls) pcsc.Pull(reader);
+        if (inserts) Insert(reader);
         timers.Tick();
       }
     };
@@ -106,6 +109,10 @@ int Run(int argc, char** argv) {
       return 2;
     }
     Session s(*profile, session.value("person", "confirms"));
+    const std::string windows = session.value("windows", "shown");
+    s.dialogs.displayAvailable = windows != "no-display";
+    s.dialogs.toolkitLoads = windows != "no-toolkit";
+    s.timers.available = windows != "no-timer";
     Json answers = Json::array();
     for (const Json& step : session["steps"]) answers.push_back(s.Step(step));
     std::cout << answers.dump() << std::endl;
