@@ -80,24 +80,34 @@ struct Scenario {
   std::map<std::string, std::string> writes;  // over the page's values
   bool otherBank = false;
   bool picked = false;
+  std::string_view only;  // the methods it shows something of: a name, a prefix ending in "*", or all
 };
 const Scenario kScenarios[] = {
-    {{{"curAccntIndex", "1"}}},
-    {{{"curAccntIndex", "0"}, {"taxType", "02"}}},
+    {{{"curAccntIndex", "1"}}, false, false, ""},
+    {{{"curAccntIndex", "0"}, {"taxType", "02"}}, false, false, ""},
     {{{"curAccntIndex", "0"}, {"Account", "987654321"}, {"ImprtAccnt", "77"}, {"Pin", "DCFI"},
       {"InquiryTxnID", "2599"}, {"WorkInquiryTxnID", "2599"}, {"WorkInquiryTxnID3", "2599"}},
-     true},
-    {{{"curAccntIndex", "2"}}, false, true},
-    {{{"Pin", "12345678901234567"}, {"CheckPINLength", "0"}}},
+     true, false, "Gen*"},
+    {{{"Pin", "DCFI"}}, false, false, "ChangePIN"},
+    {{{"curAccntIndex", "2"}}, false, true, "GenTransferData"},
+    {{{"Pin", "12345678901234567"}, {"CheckPINLength", "0"}}, false, false, "ChangePIN"},
 };
 
-// Other values a property is written with, besides its own changed in its last character: for a text
-// an empty one and one a character longer (a check of its form shows), for AcceptNo the home bank's
-// (its code's last digit shows), for the dispositions one that unpowers the card.
-std::vector<std::string> OtherValues(const std::string& name, const std::string& value) {
+bool ShowsOf(const Scenario& scenario, std::string_view method) {
+  if (scenario.only.empty()) return true;
+  if (scenario.only.back() == '*') return method.substr(0, scenario.only.size() - 1) == scenario.only.substr(0, scenario.only.size() - 1);
+  return method == scenario.only;
+}
+
+// Other values a property is written with, besides its own changed in its last character (which shows
+// any read of what it says): for an input the table lists, also those that show a check of its form
+// alone (for a text an empty one and one a character longer, for AcceptNo the home bank's: its code's
+// last digit shows, for the dispositions one that unpowers the card).
+std::vector<std::string> OtherValues(const std::string& name, const std::string& value, bool listed) {
   std::string changed = value.empty() ? "1" : value;
   changed.back() = changed.back() == '1' ? '2' : '1';
   std::vector<std::string> others{changed};
+  if (!listed) return others;
   if (Named(name).type == Property::Type::Text) others.insert(others.end(), {"", value + "X"});
   if (name == "AcceptNo") others.push_back("961");
   if (name == "iDisConnectType") others.push_back("2");
@@ -187,6 +197,7 @@ struct Observed {
 Observed Observe(const Member& method) {
   Observed seen;
   for (const Scenario& scenario : kScenarios) {
+    if (!ShowsOf(scenario, method.name)) continue;
     const Outcome base = RunOnce(method, scenario), marked = RunOnce(method, scenario, "", "", true);
     for (const auto& [name, value] : base.after)
       if (base.before.at(name) != value || marked.before.at(name) != marked.after.at(name)) seen.leaves.insert(name);
@@ -199,7 +210,9 @@ Observed Observe(const Member& method) {
         return std::string();
       }();
       if (scenario.picked && name == "bankCodeNames") continue;  // the picker's, before the method
-      for (const std::string& value : OtherValues(name, given)) {
+      const bool listed = std::find(method.inputs.begin(), method.inputs.end(), name) != method.inputs.end();
+      for (const std::string& value : OtherValues(name, given, listed)) {
+        if (seen.reads.count(name)) break;
         const Outcome other = RunOnce(method, scenario, name, value);
         bool same = other.ret == base.ret && other.sent == base.sent && other.shown == base.shown;
         for (const auto& [output, left] : base.after) {
