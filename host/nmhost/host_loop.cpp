@@ -7,6 +7,14 @@
 namespace corvane::native {
 namespace {
 
+// Stale frames below the stack pointer may still hold what a call put there (a PIN in a short
+// string): overwritten after each message, on the thread that read it and the one that answered it.
+__attribute__((noinline)) void ScrubStack() {
+  char area[64 * 1024];
+  explicit_bzero(area, sizeof area);
+  asm volatile("" : : "r"(area) : "memory");
+}
+
 std::string OpOf(const Message& request) {
   return request.is_object() && request.contains("op") && request["op"].is_string() ? request["op"].get<std::string>() : "";
 }
@@ -74,6 +82,8 @@ void HostLoop::ReadFrames() {
       return;
     }
     Route(std::move(request), lock);
+    if (lock.owns_lock()) lock.unlock();
+    ScrubStack();
   }
 }
 
@@ -167,6 +177,8 @@ bool HostLoop::AnswerNext(std::unique_lock<std::mutex>& lock) {
   busyPage_ = PageBridge::PageOf(request);
   lock.unlock();
   const std::string answer = bridge_.Answer(request);
+  request = Message();
+  ScrubStack();
   lock.lock();
   busy_ = false;
   // Dialogs cancelled because their page went were this call's: the next page's show again.

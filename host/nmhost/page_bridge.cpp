@@ -326,8 +326,10 @@ json PageBridge::AnswerRequest(const json& request) {
 // is written.
 json PageBridge::Run(const json& id, com::IDispatch& control, const json& request) {
   const std::string method = request["name"];
-  const json inputs = request.contains("inputs") ? request["inputs"] : json::object();
-  const json outputs = request.contains("outputs") ? request["outputs"] : json::array();
+  // By reference: a copy would hold the PIN beyond the request, which is wiped after the answer.
+  static const json kNone = json::object(), kNoOutputs = json::array();
+  const json& inputs = request.contains("inputs") ? request["inputs"] : kNone;
+  const json& outputs = request.contains("outputs") ? request["outputs"] : kNoOutputs;
   if (!inputs.is_object() || !outputs.is_array()) return Failure(id, "bad-request");
   std::optional<json> refusal;
   std::vector<std::pair<const Member*, com::Variant>> writes(inputs.size());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -352,28 +353,45 @@ TEST_F(PcscdSession, APulledCardLeavesTheReaderFreeForOthers) {
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
-// A new PIN scrambled with a new key, written in one run: the card gets the digits the person typed,
-// whichever order the page gave the key and the PIN in.
-TEST_F(PcscdSession, ARunsNewPinIsDecodedWithItsOwnKeyInEitherOrder) {
-  InsertCard(kCard);
-  NativeHostProcess host(NMHOST_PATH);
-  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
-  int id = 1;
-  const auto ask = [&](const std::string& op, const std::string& name, const std::string& more = "") {
-    host.Send("{\"id\":" + std::to_string(id++) + ",\"page\":\"" + kPage + "\",\"doc\":\"1\",\"op\":\"" + op +
-              "\",\"name\":\"" + name + "\"" + more + "}");
+// A bank page on the browser's host, over its pipe: its requests and the answers (the card events
+// between them skipped).
+struct PageOnHost {
+  PageOnHost() {
+    EXPECT_TRUE(host.Receive().has_value()) << "no hello";
+  }
+  std::string Answer() {
     for (;;) {
       const std::string frame = host.Receive().value_or("<no answer>");
       if (frame.find("\"type\":\"event\"") == std::string::npos) return frame;
     }
-  };
-  const auto scrambled = [](const std::string& digits, std::int32_t key) {
-    const auto letters = DigitLetters(key);
-    std::string text;
-    for (char digit : digits) text += letters[static_cast<std::size_t>(digit - '0')];
-    return text;
-  };
-  const auto ok = [](const std::string& reply) { return reply.find("\"ok\":true") != std::string::npos; };
+  }
+  std::string Ask(const std::string& op, const std::string& name, const std::string& more = "") {
+    host.Send("{\"id\":" + std::to_string(id++) + ",\"page\":\"" + kPage + "\",\"doc\":\"1\",\"op\":\"" + op + "\",\"name\":\"" +
+              name + "\"" + more + "}");
+    return Answer();
+  }
+  static bool Ok(const std::string& reply) { return reply.find("\"ok\":true") != std::string::npos; }
+
+  NativeHostProcess host{NMHOST_PATH};
+  int id = 1;
+};
+
+// Digits as a page scrambles them with its key.
+std::string Scrambled(const std::string& digits, std::int32_t key) {
+  const auto letters = DigitLetters(key);
+  std::string text;
+  for (char digit : digits) text += letters[static_cast<std::size_t>(digit - '0')];
+  return text;
+}
+
+// A new PIN scrambled with a new key, written in one run: the card gets the digits the person typed,
+// whichever order the page gave the key and the PIN in.
+TEST_F(PcscdSession, ARunsNewPinIsDecodedWithItsOwnKeyInEitherOrder) {
+  InsertCard(kCard);
+  PageOnHost page;
+  const auto ask = [&page](const std::string& op, const std::string& name, const std::string& more = "") { return page.Ask(op, name, more); };
+  const auto ok = PageOnHost::Ok;
+  const auto scrambled = Scrambled;
   ASSERT_TRUE(ok(ask("mth", "ConnectReader")));
   ASSERT_TRUE(ok(ask("set", "baReaderName", ",\"value\":\"" + kReader0 + "\"")));
   ASSERT_TRUE(ok(ask("mth", "ConnectCard")));
@@ -393,6 +411,81 @@ TEST_F(PcscdSession, ARunsNewPinIsDecodedWithItsOwnKeyInEitherOrder) {
     EXPECT_TRUE(ok(change)) << change;
     const std::string verify = ask("run", "VerifyPIN", R"(,"inputs":{"bPq":16,"baBuf":")" + c.to + "\"}");
     EXPECT_TRUE(ok(verify) && verify.find("\"uiSW12\":36864") != std::string::npos) << "the typed digits: " << verify;
+  }
+  EXPECT_EQ(page.host.CloseAndWait(10), 0);
+}
+
+// Every readable byte of a process's memory, as a core image holds it; read through /proc by its
+// parent, which the kernel lets trace it.
+std::string MemoryOf(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::ifstream memory("/proc/" + std::to_string(pid) + "/mem", std::ios::binary);
+  std::string image;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long long from = 0, to = 0;
+    char mode[5] = {};
+    if (std::sscanf(line.c_str(), "%llx-%llx %4s", &from, &to, mode) != 3 || mode[0] != 'r') continue;
+    if (line.find("[vvar]") != std::string::npos || line.find("[vsyscall]") != std::string::npos) continue;
+    std::string region(to - from, '\0');
+    memory.clear();
+    memory.seekg(static_cast<std::streamoff>(from));
+    memory.read(region.data(), static_cast<std::streamsize>(region.size()));
+    image.append(region.data(), static_cast<std::size_t>(memory.gcount()));
+  }
+  return image;
+}
+
+std::string Utf16(const std::string& ascii) {
+  std::string wide;
+  for (char c : ascii) wide += std::string{c, '\0'};
+  return wide;
+}
+
+// After a page verifies, changes the PIN, signs, lets go of the card and leaves, nothing of either PIN
+// stays in the host's memory in any form: digits, the block the card got (as text and as bytes),
+// scrambled letters, UTF-16, inside a message.
+TEST_F(PcscdSession, TheHostKeepsNoPinInItsMemory) {
+  // The host makes itself not dumpable: only root reads its memory then.
+  if (geteuid() != 0) GTEST_SKIP() << "reading the memory of a process that is not dumpable needs root";
+  const std::string oldPin = "80295731", newPin = "47119628";
+  const std::int32_t oldKey = 730241, newKey = 99321;
+  std::string card = kCard;
+  card.replace(card.find("pin = 1234"), 10, "pin = " + oldPin);
+  InsertCard(card);
+  PageOnHost page;
+  NativeHostProcess& host = page.host;
+  const auto ask = [&page](const std::string& op, const std::string& name, const std::string& more = "") { return page.Ask(op, name, more); };
+  const auto ok = PageOnHost::Ok;
+  const auto scrambled = Scrambled;
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
+  page.Answer();
+  ASSERT_TRUE(ok(ask("mth", "ConnectReader")));
+  ASSERT_TRUE(ok(ask("set", "baReaderName", ",\"value\":\"" + kReader0 + "\"")));
+  ASSERT_TRUE(ok(ask("mth", "ConnectCard")));
+  ASSERT_TRUE(ok(ask("run", "VerifyPIN", ",\"inputs\":{\"bPq\":16,\"tokenKey\":" + std::to_string(oldKey) + ",\"baBuf\":\"" +
+                                             scrambled(oldPin, oldKey) + "\"}")));
+  ASSERT_TRUE(ok(ask("run", "ChangePIN", ",\"inputs\":{\"Pin\":\"" + scrambled(newPin, newKey) + "\",\"tokenKey\":" +
+                                             std::to_string(newKey) + "}")));
+  ASSERT_TRUE(ok(ask("run", "VerifyPIN", ",\"inputs\":{\"bPq\":16,\"baBuf\":\"" + newPin + "\"}")));
+  ASSERT_TRUE(ok(ask("run", "GenLoginData", R"(,"inputs":{"FdChkCode":"20000009"})")));
+  // While the card is connected the module keeps the PIN it verified, for the countdown: the search
+  // finds it there.
+  ASSERT_NE(MemoryOf(host.Pid()).find(newPin + "FFFFFFFF"), std::string::npos) << "the kept PIN, before the card is let go of";
+  ASSERT_TRUE(ok(ask("mth", "DisConnectCard")));
+  host.Send(R"({"id":99,"op":"leave","doc":"1"})");
+  page.Answer();
+  host.Send(R"({"id":100,"op":"pages","count":0})");
+  page.Answer();
+
+  const std::string image = MemoryOf(host.Pid());
+  ASSERT_NE(image.find("ebank.corvane.example"), std::string::npos) << "the image holds what the host keeps";
+  for (const auto& [pin, key] : {std::pair{oldPin, oldKey}, std::pair{newPin, newKey}}) {
+    const std::string block = pin + std::string(16 - pin.size(), 'F');
+    std::string bytes;
+    for (std::size_t i = 0; i < block.size(); i += 2) bytes += static_cast<char>(std::stoi(block.substr(i, 2), nullptr, 16));
+    for (const std::string& form : {pin, block, bytes, scrambled(pin, key), Utf16(pin), Utf16(block), Utf16(scrambled(pin, key))}) {
+      EXPECT_EQ(image.find(form), std::string::npos) << "a form of the PIN " << pin << " in the host's memory";
+    }
   }
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
