@@ -107,7 +107,7 @@ export interface Properties {
   bPq: number;
   /** text of at most 2500 bytes in Big5; the page's */
   baBuf: string;
-  /** text of at most 2500 bytes in Big5; the session's */
+  /** text of at most 2500 bytes in Big5; the page's */
   Pin: string;
   /** text of at most 2500 bytes in Big5; the page's */
   FdId: string;
@@ -465,11 +465,11 @@ export interface Operations {
   /** No refusal of its own. */
   ListReaders: { inputs: never; outputs: "iNoR" | "caReader1" | "caReader2" | "caReader3" | "caReader4" | "caReader5" | "caReader6" | "caReader7" | "caReader8" | "caReader9" | "caReader10" };
   /** Refusals: no-card-application */
-  ConnectCard: { inputs: "baReaderName"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "Pin" | "uiSW12" };
+  ConnectCard: { inputs: "baReaderName"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "uiSW12" };
   /** No refusal of its own. */
-  DisConnectReader: { inputs: never; outputs: "Pin" };
+  DisConnectReader: { inputs: never; outputs: never };
   /** No refusal of its own. */
-  DisConnectCard: { inputs: "iDisConnectType"; outputs: "Pin" };
+  DisConnectCard: { inputs: "iDisConnectType"; outputs: never };
   /** No refusal of its own. */
   GetCardStatus: { inputs: "baReaderName"; outputs: "ulState" | "ulLen" | "baATR" };
   /** Refusals: connect-first */
@@ -485,7 +485,7 @@ export interface Operations {
   /** No refusal of its own. */
   GetReaderStatus: { inputs: "dwAttrId"; outputs: "pbAttr" | "pcbAttrLen" };
   /** No refusal of its own. */
-  ReConnectCard: { inputs: "iResetType"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "Pin" };
+  ReConnectCard: { inputs: "iResetType"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" };
   /** Refusals: connect-first */
   FiscListTradeLog: { inputs: never; outputs: "tradeLog1" | "tradeLog2" | "tradeLog3" | "tradeLog4" | "tradeLog5" | "tradeLog6" | "tradeLog7" | "tradeLog8" | "tradeLog9" | "tradeLog10" | "uiSW12" };
   /** Refusals: check-code-reused, connect-first, no-pin-permit, bad-input */
@@ -535,5 +535,5 @@ export interface Operations {
   /** Refusals: connect-first, bad-input */
   GenTWNCHInquiryData: { inputs: "DateTime" | "ID" | "OptionData1"; outputs: "InquiryTxnID" | "PCode" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
   /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first */
-  CardDetectPullPlug: { inputs: "Pin"; outputs: "Pin" | "uiSW12" };
+  CardDetectPullPlug: { inputs: never; outputs: "uiSW12" };
 }

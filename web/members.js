@@ -8,10 +8,10 @@ export const MEMBERS = Object.freeze({
  "caReader3": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "session"},
  "caReader4": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "session"},
  "caReader5": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "session"},
- "ConnectCard": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["baReaderName"], "outputs": ["ulProtocol", "ulState", "ulLen", "baATR", "Pin", "uiSW12"], "verdict": "none"},
+ "ConnectCard": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["baReaderName"], "outputs": ["ulProtocol", "ulState", "ulLen", "baATR", "uiSW12"], "verdict": "none"},
  "baReaderName": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "session"},
- "DisConnectReader": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": [], "outputs": ["Pin"], "verdict": "none"},
- "DisConnectCard": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["iDisConnectType"], "outputs": ["Pin"], "verdict": "none"},
+ "DisConnectReader": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": [], "outputs": [], "verdict": "none"},
+ "DisConnectCard": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["iDisConnectType"], "outputs": [], "verdict": "none"},
  "iDisConnectType": {"kind": "property", "get": true, "put": true, "type": "long", "scope": "page"},
  "GetCardStatus": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["baReaderName"], "outputs": ["ulState", "ulLen", "baATR"], "verdict": "none"},
  "ulProtocol": {"kind": "property", "get": true, "put": true, "type": "long", "scope": "session"},
@@ -41,7 +41,7 @@ export const MEMBERS = Object.freeze({
  "VerifyPIN": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["baBuf", "bPq", "tokenKey"], "outputs": ["uiSW12", "baBuf", "issueNo", "Remark", "account0", "account1", "account2", "account3", "account4", "account5", "account6", "account7"], "verdict": "card"},
  "bPq": {"kind": "property", "get": true, "put": true, "type": "short", "scope": "page"},
  "baBuf": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
- "Pin": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "session"},
+ "Pin": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
  "FdId": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
  "FdChkCode": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
  "curAccntIndex": {"kind": "property", "get": true, "put": true, "type": "long", "scope": "page"},
@@ -67,7 +67,7 @@ export const MEMBERS = Object.freeze({
  "pbAttr": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
  "pcbAttrLen": {"kind": "property", "get": true, "put": true, "type": "long", "scope": "page"},
  "GetReaderStatus": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["dwAttrId"], "outputs": ["pbAttr", "pcbAttrLen"], "verdict": "none"},
- "ReConnectCard": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["iResetType"], "outputs": ["ulProtocol", "ulState", "ulLen", "baATR", "Pin"], "verdict": "none"},
+ "ReConnectCard": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["iResetType"], "outputs": ["ulProtocol", "ulState", "ulLen", "baATR"], "verdict": "none"},
  "iResetType": {"kind": "property", "get": true, "put": true, "type": "long", "scope": "page"},
  "InquiryTxnID": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
  "TransferTxnID": {"kind": "property", "get": true, "put": true, "type": "string", "scope": "page"},
@@ -134,5 +134,5 @@ export const MEMBERS = Object.freeze({
  "OpenAppointDlg": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["initInfos", "tokenKey"], "outputs": ["AcceptNo", "ImprtAccnt", "comboIndex", "uiSW12"], "verdict": "none"},
  "ID": {"kind": "property", "get": false, "put": true, "type": "string", "scope": "page"},
  "GenTWNCHInquiryData": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["DateTime", "ID", "OptionData1"], "outputs": ["InquiryTxnID", "PCode", "ICC", "TACLen", "TAC", "OptionData1", "uiSW12"], "verdict": "card"},
- "CardDetectPullPlug": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": ["Pin"], "outputs": ["Pin", "uiSW12"], "verdict": "card"}
+ "CardDetectPullPlug": {"kind": "method", "get": false, "put": false, "type": "long", "scope": "page", "inputs": [], "outputs": ["uiSW12"], "verdict": "card"}
 });

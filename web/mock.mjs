@@ -313,7 +313,6 @@ export function installMockCard(script = {}) {
     }
     session.kept = block;
     session.keptCard = true;
-    pinState.fault = 0;
     session.permit = true;
     session.verifiedHere = true;
     return 0;
@@ -648,7 +647,7 @@ export function installMockCard(script = {}) {
     },
     ChangePIN: () => {
       if (!session.site) return refuse(1016);
-      const pin = session.kept;
+      const pin = text("Pin");
       if (number("CheckPINLength") === 1 && (pinState.length < 6 || pinState.length > 12)) return refuse(1001);
       if (number("CheckPINType") === 1) {
         for (let i = 0; i < pinState.length; i++) if (i >= pin.length || !/\d/.test(pin[i])) return refuse(1002);
@@ -663,6 +662,8 @@ export function installMockCard(script = {}) {
         held().pin = pin.replace(/F+$/, "");
         return OK;
       });
+      // The new PIN is the one kept from now on.
+      if (written.ret === 0 && written.sw === OK) session.kept = pin;
       return written.ret;
     },
     GenConfirmData: () => {
@@ -732,9 +733,9 @@ export function installMockCard(script = {}) {
   // A write as the module takes it: the amount is kept as 14 digits, the reader's name decides
   // whether its card is pulled and put back before money moves.
   const write = (name, value) => {
-    if (name === "Pin") {
+    if (name === "Pin") {  // the page's own new PIN, decoded as it is written
       const decoded = decodePin(value, number("tokenKey"));
-      session.kept = decoded.block;
+      values.Pin = decoded.block;
       pinState.fault = decoded.fault;
       pinState.length = value.length;
       return;
@@ -756,7 +757,7 @@ export function installMockCard(script = {}) {
     if (name === "versionID") return "1,0,0,2";
     if (name === "baBuf") return "*".repeat(text(name).length);
     if (name === "ImprtAccnt" && text(name).length === 48) return [...text(name)].filter((_, i) => i % 3 === 0).join("");
-    if (name === "Pin") return "*".repeat(session.kept.length);
+    if (name === "Pin") return "*".repeat(text("Pin").length);
     return values[name] ?? (MEMBERS[name].type === "string" ? "" : 0);
   };
   let explanation = "";

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/pin_decoding.h"
 #include "core/text_field.h"
 
 namespace corvane {
@@ -26,7 +27,7 @@ class PageKeeper {
   void KeepApart() { apart_ = true; }
   bool Apart() const { return apart_; }
 
-  using Value = std::variant<TextField, std::int32_t, std::int16_t, bool, std::string>;
+  using Value = std::variant<TextField, std::int32_t, std::int16_t, bool, std::string, std::uint32_t, PinFault>;
   using Values = std::vector<Value>;
 
   // One page's values.

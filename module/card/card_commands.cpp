@@ -80,7 +80,7 @@ std::int32_t SelectFiscApplication(lib& core) {
   if (result != 0) return result;
   if (core.receivedLength == 2) return core.Refuse(kNoCardApplication);
   core.pinPermit = false;
-  core.Pin.Clear();
+  core.keptPin.Clear();
   core.lastCheckCode.clear();
   core.block.WriteText(slot::kReaderName, core.selectedReaderName.Ansi());
   core.block.WriteCardHandle(static_cast<std::uint32_t>(core.card));

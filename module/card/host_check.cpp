@@ -74,7 +74,7 @@ void RunHostCheck(lib& core, HostCheckMode mode) {
   TakeOverConnection(core);
   if (mode != HostCheckMode::kNoPinCheck) {
     // The permit comes only from the card accepting the kept PIN just now.
-    core.Pin.AssignAnsi(core.block.ReadText(slot::kKeptPin));
+    core.keptPin.AssignAnsi(core.block.ReadText(slot::kKeptPin));
     core.keptPinCard = core.block.ReadText(slot::kKeptPinCard);
     core.pinPermit = PresentKeptPin(core);
   }

@@ -40,7 +40,7 @@ void KeepPin(lib& core) {
     core.block.Wipe(slot::kKeptPinCard);
     return;
   }
-  core.block.WriteText(slot::kKeptPin, core.Pin.Ansi());
+  core.block.WriteText(slot::kKeptPin, core.keptPin.Ansi());
   core.block.WriteText(slot::kKeptPinCard, core.keptPinCard);
 }
 
@@ -51,7 +51,6 @@ std::int32_t VerifyWithKeypad(lib& core, std::uint8_t reference, const KeypadPro
   const std::int32_t result = prompt([&core, reference] { return VerifyOnKeypad(core, reference); });
   core.pinPermit = result == 0 && ResponseIsSuccess(core);
   if (!core.pinPermit) return result;
-  core.pinFault = PinFault::None;
   core.pinVerifiedHere = true;
   core.block.WriteText(slot::kPinVerifiedMark, "Y");
   return result;
@@ -77,7 +76,6 @@ std::int32_t VerifyWithCard(lib& core, const KeypadPrompt& prompt) {
       if (decoded.fault != PinFault::None) return RefusalFor(core, decoded.fault);
       core.baBuf.AssignAnsi(decoded.block);
     }
-    core.Pin = core.baBuf;
   }
 
   // Asked before VERIFY, so that uiSW12 ends with the card's verdict on the PIN.
@@ -88,8 +86,7 @@ std::int32_t VerifyWithCard(lib& core, const KeypadPrompt& prompt) {
     core.pinPermit = false;
     return result;
   }
-  core.Pin = core.baBuf;
-  core.pinFault = PinFault::None;
+  core.keptPin = core.baBuf;
   core.pinPermit = true;
   core.pinVerifiedHere = true;
   core.keptPinCard = card;
@@ -113,14 +110,7 @@ std::int32_t ChangeWithKeypad(lib& core, const KeypadPrompt& prompt) {
 }
 
 std::int32_t ChangeOnCard(lib& core, const KeypadPrompt& prompt) {
-  // The host check presents the kept PIN through Pin; the page's new PIN must survive it.
-  const TextField pageNewPin = core.Pin;
-  const PinFault pageFault = core.pinFault;
-  const std::uint32_t pageLength = core.pinLength;
   RunHostCheck(core, HostCheckMode::kVerifyKeptPin);
-  core.Pin = pageNewPin;
-  core.pinFault = pageFault;
-  core.pinLength = pageLength;
   if (!core.siteAllowed) return core.Refuse(kSiteNotAllowed);
   if (core.pinPadFlag) return ChangeWithKeypad(core, prompt);
   const std::string newPin = core.Pin.Ansi();
@@ -139,6 +129,7 @@ std::int32_t ChangeOnCard(lib& core, const KeypadPrompt& prompt) {
   result = TransmitApdu(core, Apdu::WriteRecord(newPin));
   if (result != 0 || !ResponseIsSuccess(core)) return result;
   // The new PIN is the one to present from now on, here and in other browser processes.
+  core.keptPin = core.Pin;
   KeepPin(core);
   return 0;
 }
@@ -150,8 +141,8 @@ std::int32_t VerifyPin(lib& core, const KeypadPrompt& prompt) { return VerifyWit
 std::int32_t ChangePin(lib& core, const KeypadPrompt& prompt) { return ChangeOnCard(core, prompt); }
 
 std::int32_t VerifyKeptPin(lib& core) {
-  if (!IsPinBlock(core.Pin.Ansi())) return core.Refuse(kNoPinPermit);
-  const std::int32_t result = TransmitApdu(core, Apdu::Verify(kKeptPinReference, core.Pin.Ansi()));
+  if (!IsPinBlock(core.keptPin.Ansi())) return core.Refuse(kNoPinPermit);
+  const std::int32_t result = TransmitApdu(core, Apdu::Verify(kKeptPinReference, core.keptPin.Ansi()));
   if (result != 0) return result;
   if (!ResponseIsSuccess(core)) return core.Refuse(kNoPinPermit);
   core.pinVerifiedHere = true;
@@ -159,7 +150,7 @@ std::int32_t VerifyKeptPin(lib& core) {
 }
 
 bool PresentKeptPin(lib& core) {
-  if (!IsPinBlock(core.Pin.Ansi())) return false;
+  if (!IsPinBlock(core.keptPin.Ansi())) return false;
   const std::string card = ReadCardIdentity(core);
   if (card.empty() || card != core.keptPinCard) return false;
   const std::int32_t result = VerifyKeptPin(core);
@@ -168,7 +159,7 @@ bool PresentKeptPin(lib& core) {
 }
 
 void ForgetKeptPin(lib& core) {
-  core.Pin.Clear();
+  core.keptPin.Clear();
   core.keptPinCard.clear();
   core.block.Wipe(slot::kKeptPin);
   core.block.Wipe(slot::kKeptPinCard);

@@ -159,7 +159,7 @@ void ReConnectCard(lib& core, std::int32_t& ret) {
   GetCardStatus(core, ignored);
   ret = result;
   core.pinPermit = false;
-  core.Pin.Clear();
+  core.keptPin.Clear();
 }
 
 }  // namespace corvane

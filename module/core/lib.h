@@ -102,7 +102,10 @@ class lib {
   bool noPullPlugFlag = false;
   bool pinPermit = false;
   bool pinVerifiedHere = false;  // the card took a PIN from us in this connection
-  std::string keptPinCard;  // identity (hexadecimal READ BINARY answer) of the card Pin was verified on
+  // The PIN the card took last (a verified one, or a new one written), kept to present again for the
+  // countdown's card and other browser processes; the session's, where Pin is the page's own.
+  TextField keptPin;
+  std::string keptPinCard;  // identity (hexadecimal READ BINARY answer) of the card keptPin was verified on
   bool hostIsInternetExplorer = false;
   bool ownState = true;
   std::string lastCheckCode;

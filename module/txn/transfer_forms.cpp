@@ -52,7 +52,7 @@ bool SecondForm(lib& core, std::int32_t& ret) {
 
 bool ConfirmPageData(lib& core, std::int32_t& ret) {
   if (!RequireAllowedSite(core, ret)) return false;
-  if (core.Pin.Empty()) return Refuse(core, kNoKeptPin, ret);
+  if (core.keptPin.Empty()) return Refuse(core, kNoKeptPin, ret);
   ConfirmDataDialog dialog(core);
   dialog.name = Utf16ToUtf8(core.ConfirmName.Wide());
   dialog.text = Utf16ToUtf8(core.ConfirmData.Wide());

@@ -57,7 +57,7 @@ void Finish(CountdownState& state, CountdownWindow& window, int code) {
 // After the card came back: it is connected again, must be the login's card and take the kept PIN.
 int CheckTheCardThatCameBack(lib& core) {
   const bool permit = core.pinPermit;
-  const TextField keptPin = core.Pin;
+  const TextField keptPin = core.keptPin;
   core.baReaderName = core.selectedReaderName;
   for (int attempt = 1; ConnectToCard(core) != 0 && attempt < kConnectAttempts; ++attempt)
     core.platform.clock.SleepMs(kConnectRetryMs);
@@ -73,7 +73,7 @@ int CheckTheCardThatCameBack(lib& core) {
     ShowResult(core, pull_plug::kOtherCard);
     return pull_plug::kOtherCard;
   }
-  core.Pin = keptPin;
+  core.keptPin = keptPin;
   int result = pull_plug::kDone;
   // Only to the card the PIN was verified on, as everywhere else; a PIN-pad reader asks the person.
   const bool verified = KeypadTakesPin(core) ? VerifyAgainOnTheReader(core) : PresentKeptPin(core);
@@ -81,7 +81,7 @@ int CheckTheCardThatCameBack(lib& core) {
     ShowResult(core, pull_plug::kPinRefused);
     result = pull_plug::kPinRefused;
   }
-  core.Pin.Clear();
+  core.keptPin.Clear();
   core.pinPermit = permit;
   return result;
 }

@@ -56,7 +56,7 @@ TEST_F(CardGuards, TheKeptPinIsForgottenWhenItsConnectionEnds) {
     s.Verify();
     ASSERT_EQ(s.core.block.ReadText(slot::kKeptPin), "1234FFFFFFFFFFFF");
     c.act(s);
-    EXPECT_EQ(s.core.Pin.Ansi(), "") << c.what;
+    EXPECT_EQ(s.core.keptPin.Ansi(), "") << c.what;
     EXPECT_EQ(s.storage.Slot(slot::kKeptPin), std::string(slot::kKeptPin.size, '\0')) << c.what << ": wiped, not cut";
     EXPECT_EQ(s.storage.Slot(slot::kKeptPinCard), std::string(slot::kKeptPinCard.size, '\0')) << c.what;
   }
@@ -83,7 +83,7 @@ TEST_F(CardGuards, AnAnswerWithoutAStatusWordIsNoSuccess) {
   EXPECT_EQ(driver.Call("VerifyPIN"), "0");
   EXPECT_EQ(driver.Get("uiSW12"), "0") << "never the earlier 90 00";
   EXPECT_FALSE(core.pinPermit);
-  EXPECT_EQ(core.Pin.Ansi(), "");
+  EXPECT_EQ(core.keptPin.Ansi(), "");
   pcsc.AnswerNext(0x20, {});
   driver.Set("baBuf", "1234");
   EXPECT_EQ(driver.Call("VerifyPIN"), "0");

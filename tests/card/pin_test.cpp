@@ -18,7 +18,8 @@ TEST_F(Pin, VerifySendsTheBlockAndGrantsOnePermit) {
   EXPECT_EQ(driver.Call("VerifyPIN"), "0");
   EXPECT_EQ(driver.Get("uiSW12"), "36864");
   EXPECT_EQ(SentSince(mark).back(), kVerify1234) << "13 bytes: the digits, then FF";
-  EXPECT_EQ(core.Pin.Ansi(), "1234FFFFFFFFFFFF");
+  EXPECT_EQ(core.keptPin.Ansi(), "1234FFFFFFFFFFFF") << "kept for the countdown";
+  EXPECT_EQ(core.Pin.Ansi(), "") << "the page's own Pin is not the kept one";
   EXPECT_EQ(core.baBuf.Ansi(), "1234FFFFFFFFFFFF");
   EXPECT_TRUE(core.pinPermit);
   EXPECT_EQ(core.block.ReadText(slot::kKeptPin), "1234FFFFFFFFFFFF");
@@ -30,7 +31,7 @@ TEST_F(Pin, LettersAreDecodedWithTheTokenKey) {
   Connect();
   driver.Set("tokenKey", "123456");
   Verify("DCFI");  // 1, 2, 3, 4 for this key
-  EXPECT_EQ(core.Pin.Ansi(), "1234FFFFFFFFFFFF");
+  EXPECT_EQ(core.keptPin.Ansi(), "1234FFFFFFFFFFFF");
 }
 
 TEST_F(Pin, AWrongPinIsTheCardsVerdictNotARefusal) {
@@ -39,7 +40,7 @@ TEST_F(Pin, AWrongPinIsTheCardsVerdictNotARefusal) {
   driver.Set("baBuf", "9999");
   EXPECT_EQ(driver.Call("VerifyPIN"), "0");
   EXPECT_EQ(driver.Get("uiSW12"), "25538") << "63 C2";
-  EXPECT_EQ(core.Pin.Ansi(), "");
+  EXPECT_EQ(core.keptPin.Ansi(), "");
   EXPECT_FALSE(core.pinPermit);
   driver.Call("VerifyPIN");
   driver.Call("VerifyPIN");
@@ -157,11 +158,11 @@ TEST_F(Pin, KeptPinVerification) {
   Connect();
   Verify();
   EXPECT_EQ(VerifyKeptPin(core), 0);
-  core.Pin.AssignAnsi("9999FFFFFFFFFFFF");
+  core.keptPin.AssignAnsi("9999FFFFFFFFFFFF");
   EXPECT_EQ(VerifyKeptPin(core), -1001);
   EXPECT_EQ(core.uiSW12, 1003);
   const std::size_t mark = Mark();
-  core.Pin.Clear();
+  core.keptPin.Clear();
   EXPECT_EQ(VerifyKeptPin(core), -1001) << "an empty kept PIN never reaches the card";
   EXPECT_EQ(SentSince(mark).size(), 0u);
 }

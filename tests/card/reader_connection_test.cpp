@@ -49,7 +49,7 @@ TEST_F(ReaderConnection, ConnectCardConnectsExclusivelyAndStartsAFreshCardState)
   EXPECT_EQ(driver.Get("uiSW12"), "36864");
   EXPECT_FALSE(core.pinPermit);
   EXPECT_EQ(core.lastCheckCode, "");
-  EXPECT_EQ(core.Pin.Ansi(), "");
+  EXPECT_EQ(core.keptPin.Ansi(), "");
   EXPECT_EQ(core.block.ReadText(slot::kReaderName), kReader);
   EXPECT_EQ(core.block.ReadCardHandle(), static_cast<std::uint32_t>(core.card));
   EXPECT_EQ(std::stoi(driver.Get("ulState")) & 0x20, 0x20);
@@ -118,7 +118,7 @@ TEST_F(ReaderConnection, ReConnectCardEndsThePinVerification) {
   EXPECT_EQ(pcsc.lastShareMode, pcsc::kShareShared);
   EXPECT_EQ(pcsc.lastInitialization, 2u) << "0 means unpower";
   EXPECT_FALSE(core.pinPermit);
-  EXPECT_EQ(core.Pin.Ansi(), "");
+  EXPECT_EQ(core.keptPin.Ansi(), "");
 }
 
 TEST_F(ReaderConnection, DisconnectionsPassTheMappedDispositionAndResult) {

@@ -336,6 +336,22 @@ TEST_F(PagesApart, InterleavedPagesEachGetTheirOwnInputsAndOutcomes) {
   EXPECT_EQ(AskAs("a", kPage, "get", "baReaderName")["value"], kReader);
 }
 
+// A page's new PIN is its own until its ChangePIN takes it: another tab neither reads its mask nor
+// replaces it; the PIN the card took is then the one kept for the session.
+TEST_F(PagesApart, APagesNewPinIsItsOwn) {
+  ASSERT_EQ(AskAs("a", kPage, "mth", "ConnectReader")["value"], 0);
+  AskAs("a", kPage, "set", "baReaderName", kReader);
+  ASSERT_EQ(AskAs("a", kPage, "mth", "ConnectCard")["value"], 0);
+  ASSERT_EQ(RunAs("a", kPage, "VerifyPIN", {{"bPq", 16}, {"baBuf", "1234"}}, json::array())["ok"], true);
+  AskAs("a", kPage, "set", "Pin", "802957");
+  EXPECT_EQ(AskAs("b", kOtherSite, "get", "Pin")["value"], "") << "another tab reads no mask of it";
+  EXPECT_EQ(AskAs("a", kPage, "get", "Pin")["value"], std::string(16, '*'));
+  AskAs("b", kOtherSite, "set", "Pin", "111111");
+  EXPECT_EQ(RunAs("a", kPage, "ChangePIN", json::object(), json::array())["ok"], true);
+  EXPECT_EQ(pcsc.Find(kReader)->card->Profile().pin, "802957") << "page a's PIN, not page b's";
+  EXPECT_EQ(core.keptPin.Ansi(), "802957FFFFFFFFFF") << "the session keeps the PIN the card took";
+}
+
 TEST_F(PagesApart, ARunAnswersOnceWithItsOutcomeInWords) {
   ASSERT_EQ(AskAs("a", kPage, "mth", "ConnectReader")["value"], 0);
   const json connected = RunAs("a", kPage, "ConnectCard", {{"baReaderName", kReader}}, {"baATR"});

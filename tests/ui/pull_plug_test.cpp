@@ -106,7 +106,7 @@ TEST(PullPlug, AfterTheCardCameBackThePermitIsAsBeforeAndTheKeptPinWasVerified) 
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), Bytes({0x00, 0x20, 0x00, 0x10, 0x08, 0x12, 0x34, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))
         << "the kept PIN, to the card that came back";
-    EXPECT_EQ(s.core.Pin.Ansi(), "") << "no kept PIN left in the process";
+    EXPECT_EQ(s.core.keptPin.Ansi(), "") << "no kept PIN left in the process";
   }
 }
 
