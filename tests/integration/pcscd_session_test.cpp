@@ -426,6 +426,7 @@ std::string MemoryOf(pid_t pid) {
     char mode[5] = {};
     if (std::sscanf(line.c_str(), "%llx-%llx %4s", &from, &to, mode) != 3 || mode[0] != 'r') continue;
     if (line.find("[vvar]") != std::string::npos || line.find("[vsyscall]") != std::string::npos) continue;
+    if (to - from > (1ull << 30)) continue;  // a reservation, not memory the host wrote
     std::string region(to - from, '\0');
     memory.clear();
     memory.seekg(static_cast<std::streamoff>(from));
@@ -445,8 +446,16 @@ std::string Utf16(const std::string& ascii) {
 // stays in the host's memory in any form: digits, the block the card got (as text and as bytes),
 // scrambled letters, UTF-16, inside a message.
 TEST_F(PcscdSession, TheHostKeepsNoPinInItsMemory) {
-  // The host makes itself not dumpable: only root reads its memory then.
+  // The host makes itself not dumpable: only root reads its memory then. The sanitized host keeps
+  // freed blocks aside on purpose (and its own wiping is not built in): the plain build holds it.
   if (geteuid() != 0) GTEST_SKIP() << "reading the memory of a process that is not dumpable needs root";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitized host keeps freed blocks aside";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitized host keeps freed blocks aside";
+#endif
+#endif
   const std::string oldPin = "80295731", newPin = "47119628";
   const std::int32_t oldKey = 730241, newKey = 99321;
   std::string card = kCard;
