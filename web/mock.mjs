@@ -213,6 +213,14 @@ export function installMockCard(script = {}) {
     session.lastCheckCode = code;
     return 0;
   };
+  // A signature's frame: the site, the check code, and the PIN permit it takes.
+  const takePermit = () => {
+    if (!session.site) return refuse(1016);
+    if (checkCode()) return REFUSED;
+    if (!session.permit) return refuse(1003);
+    session.permit = false;
+    return 0;
+  };
   const requireAccount = () => (text("Account").length === 16 ? 0 : refuse(1005));
   const bytes = (value) => value.length;  // the mock's values are ASCII where this counts
   const seal = () => {
@@ -491,10 +499,7 @@ export function installMockCard(script = {}) {
     FiscListAccounts: () => readAccounts(),
     VerifyPIN: () => verifyPin(),
     GenLoginData: () => {
-      if (!session.site) return refuse(1016);
-      if (checkCode()) return REFUSED;
-      if (!session.permit) return refuse(1003);
-      session.permit = false;
+      if (takePermit()) return REFUSED;
       readAccounts();
       const code = txnCode("InquiryTxnID");
       values.Account = values.account0 ?? "";
@@ -534,10 +539,7 @@ export function installMockCard(script = {}) {
     GetCardStatus: () => cardStatus(),
     CheckCardInsert: () => (readerState().present ? 0 : 1),
     GenNBTfrData: () => {
-      if (!session.site) return refuse(1016);
-      if (checkCode()) return REFUSED;
-      if (!session.permit) return refuse(1003);
-      session.permit = false;
+      if (takePermit()) return REFUSED;
       readAccounts();
       values.Account = values.account0 ?? "";
       values.TransferTxnID = "2560";
@@ -631,10 +633,7 @@ export function installMockCard(script = {}) {
     },
     GenAesTaxData: () => sealText(bankCode() + text("Account") + text("CancelNo") + wholeAmount()),
     GenTransferData: () => {
-      if (!session.site) return refuse(1016);
-      if (checkCode()) return REFUSED;
-      if (!session.permit) return refuse(1003);
-      session.permit = false;
+      if (takePermit()) return REFUSED;
       readAccounts();
       pickAccount();
       const code = payeeCode("252", false);
