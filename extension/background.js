@@ -238,8 +238,9 @@ chrome.runtime.onConnect.addListener((pagePort) => {
 });
 
 // Chromium runs the content scripts only in pages loaded after the extension: a bank page open while
-// it was installed or updated (Google Chrome installs an external extension after its start) gets
-// the card object now. Firefox does this itself.
+// it was installed (Google Chrome installs an external extension after its start) gets the card object
+// now. Firefox does this itself. A page that had the card object of an earlier version keeps it, and
+// is told to load again at its next request.
 if (chrome.scripting && !chrome.runtime.getURL("").startsWith("moz-extension:")) {
   chrome.runtime.onInstalled.addListener(async () => {
     const scripts = chrome.runtime.getManifest().content_scripts;
@@ -247,8 +248,9 @@ if (chrome.scripting && !chrome.runtime.getURL("").startsWith("moz-extension:"))
     for (const tab of tabs) {
       const target = { tabId: tab.id };
       try {
-        await chrome.scripting.executeScript({ target, files: scripts[0].js, world: "MAIN" });
-        await chrome.scripting.executeScript({ target, files: scripts[1].js });
+        // The extension's script first: it listens for the channel the card object offers as it starts.
+        await chrome.scripting.executeScript({ target, files: scripts[0].js });
+        await chrome.scripting.executeScript({ target, files: scripts[1].js, world: "MAIN" });
       } catch (e) {
         // A tab that is closing or not a page of the bank's any more.
       }

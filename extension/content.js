@@ -4,22 +4,20 @@
 // request from the page (a script of a newer version carries it on), so that a page whose session
 // ended is told so instead of working on an empty one.
 //
-// When the extension is updated or reloaded, this script stays in the page cut off from it (Chromium)
-// or is gone (Firefox), and the new version's script may join it. Each script therefore names
-// itself: the page addresses the one that announced itself last, a script takes each request at
-// once ("taken"), and one cut off answers "extension-updated" instead of carrying it.
+// The page's card object and this script talk on a channel of their own: this script runs first and
+// listens for it; the card object offers its other end in an event it dispatches before any page script
+// exists, and this script takes the first such end only. Nothing of the card travels on window messages.
+//
+// When the extension is updated, reloaded or removed, this script stays in the page cut off from it
+// (Chromium) or is gone (Firefox); a new version's script cannot join the channel, so each request is
+// taken at once ("taken") and one that reaches a script cut off is answered "extension-updated" (the
+// page is asked to load again).
 "use strict";
 
 (() => {
-  const instance = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
-
   function updated(lang) {
     return { ok: false, error: "extension-updated", kind: PAGE_CODES["extension-updated"].kind,
              message: say("code.extension-updated", wordsLanguage(lang)) };
-  }
-
-  function toPage(message) {
-    window.postMessage(message, window.location.origin);
   }
 
   // The extension this script belongs to still runs (its context is not invalidated).
@@ -31,41 +29,43 @@
     }
   }
 
+  let page = null;  // this end of the page's channel
   let port = null;
   const waiting = new Map();  // seq: the page's language
+
+  function toPage(message) {
+    if (page !== null) page.postMessage(message);
+  }
+
+  function answer(seq, reply) {
+    toPage({ type: "answer", seq, reply });
+  }
 
   function connection() {
     if (port !== null) return port;
     port = chrome.runtime.connect({ name: "card" });
     port.onMessage.addListener((reply) => {
       if (reply.event) {
-        toPage({ corvane: "event", event: reply.event, reader: reply.reader });
+        toPage({ type: "event", event: reply.event, reader: reply.reader });
         return;
       }
       waiting.delete(reply.seq);
-      toPage({ corvane: "answer", seq: reply.seq, reply });
+      answer(reply.seq, reply);
     });
     port.onDisconnect.addListener(() => {
       port = null;
-      for (const [seq, lang] of waiting.entries()) toPage({ corvane: "answer", seq, reply: updated(lang) });
+      for (const [seq, lang] of waiting.entries()) answer(seq, updated(lang));
       waiting.clear();
     });
     return port;
   }
 
-  window.addEventListener("message", (event) => {
-    if (event.source !== window || !event.data) return;
-    if (event.data.corvane === "who") {
-      if (alive()) toPage({ corvane: "content", instance });
-      return;
-    }
-    // A request without an address comes from a page script of an earlier version, which knows of one script only.
-    if (event.data.corvane !== "request" || (event.data.to !== undefined && event.data.to !== instance)) return;
+  function request(event) {
     const { seq, op, name, value, inputs, outputs, session } = event.data;
     const lang = wordsLanguage(event.data.lang);
-    toPage({ corvane: "taken", seq });
+    toPage({ type: "taken", seq });
     if (!alive()) {
-      toPage({ corvane: "answer", seq, reply: updated(lang) });
+      answer(seq, updated(lang));
       return;
     }
     waiting.set(seq, lang);
@@ -75,8 +75,20 @@
     } catch (e) {
       // The extension was updated or stopped under this page between the check and now.
       waiting.delete(seq);
-      toPage({ corvane: "answer", seq, reply: updated(lang) });
+      answer(seq, updated(lang));
     }
-  });
-  toPage({ corvane: "content", instance });
+  }
+
+  // Run a second time in the same page (Chromium's late injection into a page that had it already).
+  if (globalThis.corvaneServing) return;
+  globalThis.corvaneServing = true;
+  const take = (event) => {
+    if (page !== null || !event.ports || event.ports.length !== 1) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    window.removeEventListener("corvane-channel", take, true);
+    page = event.ports[0];
+    page.onmessage = request;
+  };
+  window.addEventListener("corvane-channel", take, true);
 })();

@@ -9,103 +9,154 @@
 // Refusals and failures come in the page's language: its <html lang> (zh, zh-TW, zh-HK, zh-MO or
 // zh-Hant: Traditional Chinese; any other: English), else the browser's; `code` stays the same in each.
 //
-// Every request has an end: the extension's script beside the page takes each at once, and one that
-// does not (the extension was updated, reloaded or removed under the page) leaves the request answered
-// "extension-updated".
+// Requests and answers travel on a channel of their own (a MessageChannel) between this object and the
+// extension's script beside the page, set up before the page's first script runs: no page script can
+// read or write it, and the built-ins this object uses are taken before they could be replaced. The
+// extension's script takes each request at once; one it does not take (the extension was updated,
+// reloaded or removed under the page) is answered "extension-updated".
 (() => {
   "use strict";
   if (window.corvaneCard) return;
+  // The built-ins, as they are before any page script could change them.
+  const apply = Reflect.apply;
+  const defineProperty = Object.defineProperty;
+  const freeze = Object.freeze;
+  const nullObject = Object.create.bind(null, null);
+  const getter = (type, name) => Object.getOwnPropertyDescriptor(type.prototype, name).get;
+  const setter = (type, name) => Object.getOwnPropertyDescriptor(type.prototype, name).set;
+  const PromiseType = Promise;
+  const then = Promise.prototype.then;
+  const ErrorType = Error;
+  const EventTargetType = EventTarget;
+  const CustomEventType = CustomEvent;
+  const EventType = Event;
+  const MessageEventType = MessageEvent;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const unlisten = EventTarget.prototype.removeEventListener;
+  const post = MessagePort.prototype.postMessage;
+  const onMessage = setter(MessagePort, "onmessage");
+  const dataOf = getter(MessageEvent, "data");
+  const later = setTimeout;
+  const cancel = clearTimeout;
+  const StringType = String;
+  const documentElement = getter(Document, "documentElement");
+  const langOf = getter(HTMLElement, "lang");
+  const languageOf = getter(Navigator, "language");
+
   // What a request is told when no script of the extension takes it, in the page's language.
   const updatedAnswer = /* @extension-updated@ */ null;
   // The language the page asks for its words in (<html lang>), else the browser's.
-  const pageLanguage = () => (document.documentElement && document.documentElement.lang) || navigator.language;
+  const pageLanguage = () => {
+    const root = apply(documentElement, document, []);
+    return (root && apply(langOf, root, [])) || apply(languageOf, navigator, []);
+  };
   // A script of the extension takes a request in the same turn of the page's events; a page busy
   // for a moment must still not look like an extension that is gone.
   const TAKEN_WITHIN_MS = 3000;
-  // How long requests wait for the extension's script to come at all (it comes with the page).
-  const SCRIPT_WITHIN_MS = 10000;
   let seq = 0;
   let explanation = "";
-  const waiting = new Map();
-  const unsent = [];  // requests made before the extension's script said it is here
-  let content = null;  // the extension's script that serves this page now
-  const events = new EventTarget();
+  const waiting = nullObject();  // seq: { op, fields, resolve, reject, timer }
+  const events = new EventTargetType();
   let watching = false;  // the host was asked to send this page the card events
   let session = null;  // the card host's session of this page's card work
-  const CARD_OPERATIONS = ["set", "get", "mth", "run"];
 
-  function failure(reply) {
-    return Object.assign(new Error(reply.message), {
-      code: reply.error, kind: reply.kind, detail: reply.code,
-      ret: reply.ret, uiSW12: reply.uiSW12, outputs: reply.outputs, dialog: reply.dialog,
-    });
+  // Properties are defined, never assigned: no setter a page script put on a prototype sees them.
+  const ERROR_FIELDS = ["code", "kind", "detail", "ret", "uiSW12", "outputs", "dialog"];
+  function own(target, fields) {
+    for (let i = 0; i < ERROR_FIELDS.length; ++i) {
+      defineProperty(target, ERROR_FIELDS[i], { value: fields[ERROR_FIELDS[i]], writable: true, enumerable: true,
+                                                configurable: true });
+    }
+    return target;
   }
 
-  function settle(id, reply) {
-    const pending = waiting.get(id);
+  function failure(reply) {
+    return own(new ErrorType(reply.message), { code: reply.error, kind: reply.kind, detail: reply.code, ret: reply.ret,
+                                               uiSW12: reply.uiSW12, outputs: reply.outputs, dialog: reply.dialog });
+  }
+
+  // What a request resolves to when it is an object: a copy without a prototype, so that resolving it
+  // reads no "then" a page script could have put on Object.prototype.
+  const keysOf = Object.keys;
+  const hasOwn = Object.prototype.hasOwnProperty;
+  // A field of a message, read without asking a prototype.
+  const field = (from, key) => (apply(hasOwn, from, [key]) ? from[key] : undefined);
+  function bare(value) {
+    if (typeof value !== "object" || value === null) return value;
+    const copy = nullObject();
+    const keys = keysOf(value);
+    for (let i = 0; i < keys.length; ++i) copy[keys[i]] = value[keys[i]];
+    return copy;
+  }
+
+  // Every field an answer may have, copied from what came (the extension's answer, or this object's own
+  // "extension-updated") without asking a prototype for a field it lacks.
+  const REPLY_FIELDS = ["ok", "error", "kind", "message", "code", "ret", "uiSW12", "outputs", "dialog", "value",
+                        "explain", "session"];
+  function settle(id, came) {
+    const pending = waiting[id];
     if (!pending) return;
-    waiting.delete(id);
-    clearTimeout(pending.timer);
+    const reply = nullObject();
+    for (let i = 0; i < REPLY_FIELDS.length; ++i) reply[REPLY_FIELDS[i]] = field(came, REPLY_FIELDS[i]);
+    delete waiting[id];
+    cancel(pending.timer);
+    const op = pending.op;
     // Only the card's work ties a page to a session: a page that asked for its status has nothing to lose.
-    if (reply.session && (CARD_OPERATIONS.includes(pending.op) || reply.error === "session-lost")) session = reply.session;
-    if (pending.op === "mth") explanation = reply.explain || "";
-    if (pending.op === "run") {
-      if (reply.ok) pending.resolve({ ret: reply.ret, uiSW12: reply.uiSW12, outputs: reply.outputs });
+    const cardWork = op === "set" || op === "get" || op === "mth" || op === "run";
+    if (reply.session && (cardWork || reply.error === "session-lost")) session = reply.session;
+    if (op === "mth") explanation = reply.explain || "";
+    if (op === "run") {
+      if (reply.ok) pending.resolve(bare({ ret: reply.ret, uiSW12: reply.uiSW12, outputs: reply.outputs }));
       else pending.reject(failure(reply));
-    } else if (pending.op === "status") {
-      pending.resolve(reply.ok ? reply.value : { ready: false, code: reply.error, kind: reply.kind, message: reply.message });
+    } else if (op === "status") {
+      pending.resolve(bare(reply.ok ? reply.value : { ready: false, code: reply.error, kind: reply.kind, message: reply.message }));
     } else if (reply.ok) {
-      pending.resolve(reply.value);
+      pending.resolve(bare(reply.value));
     } else {
       pending.reject(failure(reply));
     }
   }
 
+  // The channel: this end stays in this closure; the other goes to the extension's script once, in a
+  // synchronous event it takes before any page script exists (it cancels the event to say so).
+  const channel = new MessageChannel();
+  const ours = channel.port1;
+  apply(onMessage, ours, [(event) => {
+    const data = apply(dataOf, event, []);
+    const type = field(data, "type");
+    if (type === "event") {
+      apply(dispatch, events, [new CustomEventType(field(data, "event"), { detail: { reader: field(data, "reader") } })]);
+    } else if (type === "taken") {
+      const pending = waiting[field(data, "seq")];
+      if (pending) cancel(pending.timer);
+    } else if (type === "answer") {
+      settle(field(data, "seq"), field(data, "reply"));
+    }
+  }]);
+  const offer = new MessageEventType("corvane-channel", { ports: [channel.port2], cancelable: true });
+  const joined = !apply(dispatch, window, [offer]);
+
   function send(id) {
-    const pending = waiting.get(id);
-    if (!pending) return;
-    clearTimeout(pending.timer);
-    pending.timer = setTimeout(() => settle(id, updatedAnswer(pageLanguage())), TAKEN_WITHIN_MS);
-    window.postMessage(Object.assign({ corvane: "request", seq: id, to: content, op: pending.op, session,
-                                       lang: pageLanguage() }, pending.fields),
-                       window.location.origin);
+    const pending = waiting[id];
+    pending.timer = later(() => settle(id, updatedAnswer(pageLanguage())), TAKEN_WITHIN_MS);
+    if (!joined) return;
+    const f = pending.fields;
+    // The request leaves this object here: nothing of it stays behind while it is answered.
+    pending.fields = null;
+    apply(post, ours, [{ seq: id, op: pending.op, session, lang: pageLanguage(), name: field(f, "name"),
+                         value: field(f, "value"), inputs: field(f, "inputs"), outputs: field(f, "outputs") }]);
   }
 
-  window.addEventListener("message", (event) => {
-    if (event.source !== window || !event.data) return;
-    const data = event.data;
-    if (data.corvane === "content" && typeof data.instance === "string") {
-      // A newer script (the extension updated and joined the page) serves from now on.
-      content = data.instance;
-      for (const id of unsent.splice(0)) send(id);
-      return;
-    }
-    if (data.corvane === "event") {
-      events.dispatchEvent(new CustomEvent(data.event, { detail: { reader: data.reader } }));
-      return;
-    }
-    if (data.corvane === "taken") {
-      const pending = waiting.get(data.seq);
-      if (pending) clearTimeout(pending.timer);
-      return;
-    }
-    if (data.corvane === "answer") settle(data.seq, data.reply);
-  });
-
   function ask(op, fields) {
-    return new Promise((resolve, reject) => {
+    return new PromiseType((resolve, reject) => {
       const id = ++seq;
-      waiting.set(id, { op, fields, resolve, reject, timer: null });
-      if (content !== null) {
-        send(id);
-      } else {
-        unsent.push(id);
-        waiting.get(id).timer = setTimeout(() => settle(id, updatedAnswer(pageLanguage())), SCRIPT_WITHIN_MS);
-      }
+      waiting[id] = { op, fields, resolve, reject, timer: null };
+      send(id);
     });
   }
 
-  const card = Object.freeze({
+  const card = freeze({
     run: (name, inputs = {}, outputs = []) => ask("run", { name, inputs, outputs }),
     set: (name, value) => ask("set", { name, value }),
     get: (name) => ask("get", { name }),
@@ -120,15 +171,13 @@
     versions: () => ask("versions", {}),
     // "card-inserted", "card-removed", "reader-added", "reader-removed"; event.detail.reader names it.
     addEventListener: (type, listener) => {
-      events.addEventListener(type, listener);
+      apply(listen, events, [StringType(type), listener]);
       if (watching) return;
       watching = true;
-      ask("watch", {}).catch(() => { watching = false; });
+      apply(then, ask("watch", {}), [undefined, () => { watching = false; }]);
     },
-    removeEventListener: (type, listener) => events.removeEventListener(type, listener),
+    removeEventListener: (type, listener) => apply(unlisten, events, [StringType(type), listener]),
   });
-  Object.defineProperty(window, "corvaneCard", { value: card });
-  // The extension's script may have said it is here before this object listened.
-  window.postMessage({ corvane: "who" }, window.location.origin);
-  window.dispatchEvent(new Event("corvanecardready"));
+  defineProperty(window, "corvaneCard", { value: card });
+  apply(dispatch, window, [new EventType("corvanecardready")]);
 })();

@@ -2,7 +2,8 @@
 """A bank page in Debian's Chromium, headless, with the extension loaded and the native host in a
 throwaway profile: the page lists readers, connects, verifies the PIN and signs a login on the
 simulated card in pcscd's virtual reader; a page on another domain gets no card object; without the
-host's manifest the page is told the host is not installed.
+host's manifest the page is told the host is not installed. A bank page's own scripts, listening to
+everything or replacing the built-ins, see none of the card's requests or answers and cannot forge them.
 With --show the bank page opens in a window on the desktop instead, for a person to watch."""
 import json
 import os
@@ -11,7 +12,7 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, OTHER, Rig, arguments, check_signed_login  # noqa: E402
+from browser_rig import BANK, OTHER, Rig, arguments, check_private, check_signed_login, private_pages  # noqa: E402
 
 
 def main():
@@ -39,6 +40,9 @@ def main():
         versions = bank.get("versions", {})
         if not versions.get("extension") or set(versions.values()) != {versions["extension"]}:
             sys.exit("the three versions differ or are missing: " + json.dumps(versions))
+        # A page whose first script listens to everything, then one whose first script replaces the
+        # built-ins: each signs a login, and neither script sees the card's traffic or forges it.
+        check_private(rig.open(private_pages(rig), 90, reports=2))
         # A host of another major version serves no request, and the page is told which to update.
         rig.use_host(os.path.join(os.path.dirname(os.path.abspath(__file__)), "other_version_host.py"))
         mismatch = rig.open(rig.url(BANK, "card.html"), 60)

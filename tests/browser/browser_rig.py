@@ -73,6 +73,33 @@ def check_signed_login(bank, other):
         sys.exit("a page on another domain reached the card: " + json.dumps(other))
 
 
+def private_pages(rig):
+    """The address of the page with a passive listener, which goes on to the page that replaces the built-ins."""
+    builtins = urllib.parse.quote(rig.url(BANK, "private.html?spy=builtins"), safe="")
+    return rig.url(BANK, "private.html?spy=passive&then=" + builtins)
+
+
+def check_private(reports):
+    """Both pages (site/private.html) signed a login while their first script watched: it saw no request
+    or answer, and the forged answers, extension and channel changed nothing."""
+    for report in reports:
+        print("watched page:", json.dumps(report))
+        spy = report.get("spy")
+        if not re.fullmatch(r"[0-9A-F]{16}", str(report.get("TAC"))) or report.get("PCode") != "2500":
+            sys.exit(f"the page watched ({spy}) did not sign its login: {json.dumps(report)}")
+        if report.get("answers", {}).get("VerifyPIN") != 0:
+            sys.exit(f"the page watched ({spy}) was not answered as the card answers: {json.dumps(report)}")
+        # What the watcher must hear of the page's own probes (so that it could have heard the card's).
+        reach = {"passive": {"window"}, "builtins": {"window", "stringify", "parse", "postMessage", "assign", "then",
+                                                   "port"}}[spy]
+        if not reach <= set(report.get("probes heard", [])):
+            sys.exit(f"the watcher ({spy}) did not hear the page's probes {sorted(reach)}: {json.dumps(report)}")
+        if report.get("leaked") != [] or report.get("forged port heard") != 0:
+            sys.exit(f"a page script ({spy}) saw the card's traffic: {json.dumps(report)}")
+    if sorted(r.get("spy") for r in reports) != ["builtins", "passive"]:
+        sys.exit("not both watched pages reported: " + json.dumps(reports))
+
+
 TAC_KEY = b"simulated-tac-key"
 ACCOUNT = "0040000123456789"
 

@@ -3,7 +3,8 @@
 WebDriver BiDi (webExtension.install, a temporary add-on: no system file, no signing change), the
 host's manifest in a throwaway HOME, a test CA in the profile, the bank's names mapped to 127.0.0.1 by
 network.dns.localDomains. The page signs a login on the simulated card, a page on another domain gets
-no card object, two bank tabs at once each get their own work, and without the host's manifest the page
+no card object, a bank page's own scripts (listening to everything or replacing the built-ins) see none
+of the card's requests or answers and cannot forge them, two bank tabs at once each get their own work, and without the host's manifest the page
 is told the host is not installed. Then Firefox in Traditional Chinese and in English lists the add-on
 by its name in that language and a bank page reads the refusals in it."""
 import argparse
@@ -20,8 +21,8 @@ import urllib.parse
 import websocket
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import (BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_signed_login, check_tabs,  # noqa: E402
-                         reports_after, stop_browser, wait_for_host_end)
+from browser_rig import (BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_private, check_signed_login,  # noqa: E402
+                         check_tabs, private_pages, reports_after, stop_browser, wait_for_host_end)
 
 
 def free_port():
@@ -179,6 +180,8 @@ def main():
         bank, other = firefox.open(rig.url(BANK, "card.html") + "?wait&then=" + leave_for, 120, reports=2)
         print(f"browser start to signed login: {time.monotonic() - started:.1f} s")
         check_signed_login(bank, other)
+        # Page scripts that listen to everything or replace the built-ins see nothing of the card's traffic.
+        check_private(firefox.open(private_pages(rig), 90, reports=2))
 
         # Two bank tabs on the bank's two sites at once, each with its own work; card events in order.
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The extension installed, updated or removed under an open bank page, in Debian's Chromium. A page
-opened before the extension was installed gets the card object; the page's next request always ends. Updated (loaded again, as an update installs it), the page keeps working or is
-told its session ended (the card host of the old extension ended with it); removed, it is told at
-once that the extension was updated or stopped. Never a promise that does not settle."""
+opened before the extension was installed gets the card object and works without a reload. Updated
+(loaded again, as an update installs it) or removed, the page's next request is told at once that the
+extension was updated or stopped: the channel between the page's card object and the extension's
+script is set up only before the page's own scripts run, so a new version cannot join a page already
+open, and the page is asked to load again. Never a promise that does not settle."""
 import json
 import os
 import sys
@@ -20,7 +22,7 @@ def main():
     with Rig(args, site) as rig:
         for case, change, allowed in (
                 ("updated", lambda: rig.devtools.call("Extensions.loadUnpacked", path=args.extension),
-                 {None, "session-lost"}),
+                 {"extension-updated"}),
                 ("removed", lambda: rig.devtools.call("Extensions.uninstall", id=args.extension_id),
                  {"extension-updated"})):
             def meanwhile():
