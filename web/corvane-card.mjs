@@ -78,41 +78,122 @@ function check(name, use) {
   return member;
 }
 
+// A method's outputs that are the page's own: no other page changes them between its calls, so a
+// read after the call is answered from the call's answer. uiSW12 comes with every answer.
+function ownOutputs(method) {
+  return MEMBERS[method].outputs.filter((name) => MEMBERS[name].scope === "page" && MEMBERS[name].get);
+}
+
 function wrap(extension) {
-  // Every operation runs in the order the page issued it, as the control's did. A write is not
-  // awaited by the page: the first that failed fails the call or read that follows it.
+  // Every operation runs in the order the page issued it, as the control's did. Writes are kept, in
+  // order, and travel with the call that follows as one `run`; its answer serves the reads of that
+  // call's outputs until the page's next write or call. A write the host refuses fails the call or
+  // read that follows it (which is then not sent); the ones after go on.
   let last = Promise.resolve();
-  let failedWrite = null;
-  const after = (operation) => {
-    const result = last.then(() => {
-      if (failedWrite) {
-        const failed = failedWrite;
-        failedWrite = null;
-        throw failed;
-      }
-      return operation();
-    }).catch((error) => { throw failure(error); });
+  let pending = [];  // [name, value] written since the last call or read
+  let served = null;  // { names, answer: Promise of { ret, uiSW12, outputs } or null } of the last call
+  let explanation = "";
+  let failedWrite = null;  // a refusal of writes sent on their own, for the next call or read
+  const chained = (operation) => {
+    const result = last.then(operation).catch((error) => { throw failure(error); });
     last = result.catch(() => {});
     return result;
   };
+  const taken = () => {
+    const writes = pending;
+    pending = [];
+    return writes;
+  };
+  // Writes one by one, as the control's page wrote them: the first refusal is the error, the rest go on.
+  const writeEach = async (writes) => {
+    let refused = null;
+    for (const [name, value] of writes) {
+      try {
+        await extension.set(name, value);
+      } catch (error) {
+        refused ??= failure(error);
+      }
+    }
+    if (refused) throw refused;
+  };
   const write = (name, value) => {
-    last = last.then(() => extension.set(name, value)).catch((error) => { failedWrite ??= failure(error); });
+    served = null;
+    // One batch holds a name once, and a key only first: the host writes tokenKey before what it
+    // decodes, which must not change what the page's order meant.
+    if (pending.some(([written]) => written === name) || (name === "tokenKey" && pending.length > 0)) {
+      const writes = taken();
+      last = last.then(() => writeEach(writes)).catch((error) => { failedWrite ??= error; });
+    }
+    pending.push([name, value]);
+  };
+  // The writes of a call or read, when one sent before them was refused: they go on, and the refusal
+  // fails the call or read.
+  const refusedBefore = async (writes) => {
+    const refused = failedWrite;
+    failedWrite = null;
+    if (refused) await writeEach(writes).catch(() => {});
+    return refused;
+  };
+  const call = (method) => {
+    const writes = taken();
+    const names = ownOutputs(method);
+    const answer = chained(async () => {
+      const refused = await refusedBefore(writes);
+      if (refused) throw refused;
+      try {
+        return await extension.run(method, Object.fromEntries(writes), names);
+      } catch (error) {
+        // The method ran and failed: the call resolves to its ret, as the control's did.
+        if (error && error.ret !== undefined) return { ret: error.ret, uiSW12: error.uiSW12, outputs: error.outputs || {}, error };
+        if (writes.length === 0 || error.code === "session-lost") throw error;
+        // Nothing ran: the writes one by one find the refused one; when none is, the call goes alone.
+        await writeEach(writes);
+        return { ret: await extension.call(method), outputs: {}, alone: true };
+      }
+    });
+    served = { names, answer };
+    return answer.then((done) => {
+      explanation = done.alone ? extension.explain() : done.error ? `${done.error.code}: ${done.error.message}` : "";
+      return done.ret;
+    });
+  };
+  const read = (name) => {
+    const writes = taken();
+    const from = served;
+    if (writes.length === 0 && from && (name === "uiSW12" || from.names.includes(name))) {
+      return chained(() => from.answer.then(
+        (done) => (done.alone ? extension.get(name) : name === "uiSW12" ? done.uiSW12 : done.outputs[name]),
+        () => extension.get(name)));
+    }
+    return chained(async () => {
+      const refused = await refusedBefore(writes);
+      if (refused) throw refused;
+      await writeEach(writes);
+      return extension.get(name);
+    });
   };
   const get = new Proxy({}, {
     get(target, name) {
       check(name, "get");
-      return after(() => extension.get(name));
+      return read(name);
     },
   });
   const card = {
     run: (method, inputs = {}, outputs = undefined) => {
       const known = check(method, "call");
       for (const name of Object.keys(inputs)) check(name, "set");
-      return after(() => extension.run(method, inputs, outputs ?? known.outputs));
+      const writes = taken();
+      served = null;
+      return chained(async () => {
+        const refused = await refusedBefore(writes);
+        if (refused) throw refused;
+        await writeEach(writes);
+        return extension.run(method, inputs, outputs ?? known.outputs);
+      });
     },
     get,
     status: () => extension.status(),
-    explain: () => extension.explain(),
+    explain: () => explanation,
     versions: () => extension.versions(),
     addEventListener: (type, listener) => extension.addEventListener(type, listener),
     removeEventListener: (type, listener) => extension.removeEventListener(type, listener),
@@ -122,7 +203,7 @@ function wrap(extension) {
       if (Object.prototype.hasOwnProperty.call(target, name)) return target[name];
       if (typeof name !== "string" || name === "then") return undefined;
       check(name, "call");
-      return () => after(() => extension.call(name));
+      return () => call(name);
     },
     // An old page's `bank.FdChkCode = value`: a name the module does not have throws at once, even in
     // a page's sloppy mode, instead of being dropped.

@@ -10,18 +10,22 @@ const folder = process.argv[2];
 const { MEMBERS } = await import(path.join(folder, "members.js"));
 const { PAGE_CODES, say } = await import(path.join(folder, "codes.js"));
 
-// The extension's object: names and kinds checked as the host checks them; what it was asked, in order.
+// The extension's object: names, kinds and values checked as the host checks them (a run's inputs all
+// before any is written); what it was asked, in order, one entry a message.
 function fakeCard({ ready = true, failing = {} } = {}) {
   const asked = [];
   const values = {};
   const refuse = (code) => Promise.reject({ ok: false, code, kind: "page", message: code });
+  const refusal = (name, value) => (!MEMBERS[name] || !MEMBERS[name].put ? "unknown-name" : value === "over the host's limit" ? "too-long" : null);
+  // The card takes its time, as a real one does: a later write must still wait for it.
+  const cardTime = () => new Promise((resolve) => setTimeout(resolve, 5));
   return {
     asked,
+    values,
     status: async () => (ready ? { ready: true } : { ready: false, code: "host-missing", kind: "setup", message: "the card host is not installed" }),
     set: async (name, value) => {
-      asked.push(`set ${name}`);
-      if (!MEMBERS[name] || !MEMBERS[name].put) return refuse("unknown-name");
-      if (value === "over the host's limit") return refuse("too-long");
+      asked.push(`set ${name}=${value}`);
+      if (refusal(name, value)) return refuse(refusal(name, value));
       values[name] = value;
       return null;
     },
@@ -31,15 +35,21 @@ function fakeCard({ ready = true, failing = {} } = {}) {
     },
     call: async (name) => {
       asked.push(`call ${name} on ${values.FdChkCode ?? ""}`);
-      // The card takes its time, as a real one does: a later write must still wait for it.
-      await new Promise((resolve) => setTimeout(resolve, 5));
+      await cardTime();
       if (failing[name] === "busy") return Promise.reject({ ok: false, code: "busy", kind: "person", message: "busy", dialog: "another-page" });
       return failing[name] ?? 0;
     },
     run: async (name, inputs, outputs) => {
-      asked.push(`run ${name}`);
-      if (failing[name]) return Promise.reject({ code: "pin-wrong", kind: "person", message: "the PIN is wrong", ret: 0, uiSW12: 0x63c2 });
-      return { ret: 0, uiSW12: 0x9000, outputs: Object.fromEntries(outputs.map((o) => [o, `${o} of ${inputs.FdChkCode}`])) };
+      const written = Object.entries(inputs);
+      asked.push(`run ${name}` + (written.length ? ` with ${written.map(([k, v]) => `${k}=${v}`).join(",")}` : ""));
+      for (const [input, value] of written) if (refusal(input, value)) return refuse(refusal(input, value));
+      Object.assign(values, inputs);
+      await cardTime();
+      if (failing[name] === "busy") return Promise.reject({ ok: false, code: "busy", kind: "person", message: "busy", dialog: "another-page" });
+      const produced = Object.fromEntries(outputs.map((o) => [o, `${o} of ${values.FdChkCode}`]));
+      if (failing[name] === "pin-wrong") return Promise.reject({ code: "pin-wrong", kind: "person", message: "the PIN is wrong", ret: 0, uiSW12: 0x63c2, outputs: produced });
+      if (failing[name]) return Promise.reject({ code: "refused", kind: "page", message: "refused", ret: failing[name], uiSW12: 0x1001, outputs: produced });
+      return { ret: 0, uiSW12: 0x9000, outputs: produced };
     },
     explain: () => "",
     versions: async () => ({ extension: "1", host: "1", module: "1" }),
@@ -57,26 +67,63 @@ async function exercise({ openCard, CardError }, scope) {
   setWindow({ corvaneCard: extension });
   const card = await openCard();
   assert.deepEqual(await card.status(), { ready: true });
+  const asked = (what) => {
+    const all = extension.asked.splice(0);
+    assert.deepEqual(all, what.expected, what.why);
+  };
+  // A ported login is one message: the write goes with the call, and the call's outputs are read
+  // from its answer; a property the call did not give is asked of the host.
   card.FdChkCode = "30000001";
   assert.equal(await card.GenLoginData(), 0);
+  assert.deepEqual([await card.get.TAC, await card.get.PCode, await card.get.OptionData1, await card.get.uiSW12],
+                   ["TAC of 30000001", "PCode of 30000001", "OptionData1 of 30000001", 0x9000]);
   assert.equal(await card.get.FdChkCode, "30000001");
-  assert.deepEqual(extension.asked, ["set FdChkCode", "call GenLoginData on 30000001", "get FdChkCode"], "writes go first, in order");
-  assert.equal(await card.VerifyPIN(), -1001, "a method resolves to its ret, as the old pages compared it");
+  asked({ expected: ["run GenLoginData with FdChkCode=30000001", "get FdChkCode"], why: "one message for the login" });
+  for (const [why, between, expected] of [
+    ["a write after the call: the outputs are asked again", () => { card.Remark = "r"; }, ["set Remark=r", "get TAC"]],
+    ["a call after the call: its own outputs", () => card.ConnectReader(), ["run ConnectReader", "get TAC"]],
+  ]) {
+    card.FdChkCode = "2";
+    await card.GenLoginData();
+    extension.asked.length = 0;
+    between();
+    await card.get.TAC;
+    asked({ expected, why });
+  }
+  // The session's outputs (another tab may change them) are always asked of the host.
+  await card.ListReaders();
+  await card.get.caReader1;
+  asked({ expected: ["run ListReaders", "get caReader1"], why: "a session's output is read from the host" });
+  // A method that fails resolves to its ret, as the old pages compared it; uiSW12 and the words with it.
+  assert.equal(await card.VerifyPIN(), -1001);
+  assert.equal(await card.get.uiSW12, 0x1001);
+  assert.equal(card.explain(), "refused: refused");
+  asked({ expected: ["run VerifyPIN"], why: "the failed call's status word from its answer" });
   // Each operation in the order the page issued it, awaited or not, as the old synchronous control.
-  extension.asked.length = 0;
   card.FdChkCode = "1";
   const first = card.GenLoginData();
   card.FdChkCode = "2";
   const second = card.GenInquiryData();
   const read = card.get.FdChkCode;
-  assert.deepEqual([await second, await first, await read], [0, 0, "2"]);
-  assert.deepEqual(extension.asked, ["set FdChkCode", "call GenLoginData on 1", "set FdChkCode", "call GenInquiryData on 2", "get FdChkCode"]);
-  // A write the host refuses fails the next call, which is not sent; the one after goes on.
-  extension.asked.length = 0;
+  const tac = card.get.TAC;
+  assert.deepEqual([await second, await first, await read, await tac], [0, 0, "2", "TAC of 2"]);
+  asked({ expected: ["run GenLoginData with FdChkCode=1", "run GenInquiryData with FdChkCode=2", "get FdChkCode"], why: "the page's order" });
+  // A batch never reorders what the page meant: a name written twice, or a key after what it decodes,
+  // sends what came before on its own first.
+  card.FdChkCode = "3";
+  card.FdChkCode = "4";
+  card.Pin = "1234";
+  card.tokenKey = 7;
+  await card.ChangePIN();
+  asked({ expected: ["set FdChkCode=3", "set FdChkCode=4", "set Pin=1234", "run ChangePIN with tokenKey=7"], why: "the writes' meaning kept" });
+  // A write the host refuses fails the call that follows, which is not sent; the writes after it go on.
   card.ConfirmName = "over the host's limit";
+  card.FdChkCode = "5";
   await assert.rejects(card.GenLoginData(), (e) => e instanceof CardError && e.code === "too-long");
+  assert.equal(extension.values.FdChkCode, "5");
   assert.equal(await card.GenLoginData(), 0);
-  assert.deepEqual(extension.asked, ["set ConfirmName", "call GenLoginData on 2"]);
+  asked({ expected: ["run GenLoginData with ConfirmName=over the host's limit,FdChkCode=5", "set ConfirmName=over the host's limit",
+                     "set FdChkCode=5", "run GenLoginData"], why: "a refused write, as the control's page met it" });
   await assert.rejects(card.GenConfirmData(), (e) => e instanceof CardError && e.code === "busy" && e.dialog === "another-page",
                        "every field of the answer");
   for (const [what, act, code] of [
@@ -98,7 +145,7 @@ async function exercise({ openCard, CardError }, scope) {
   }
   const { outputs } = await card.run("GenLoginData", { FdChkCode: "7" }, ["TAC"]);
   assert.deepEqual(outputs, { TAC: "TAC of 7" });
-  await assert.rejects(card.run("VerifyPIN"), (e) => e instanceof CardError && e.code === "pin-wrong" && e.uiSW12 === 0x63c2);
+  await assert.rejects(card.run("VerifyPIN"), (e) => e instanceof CardError && e.code === "refused" && e.uiSW12 === 0x1001);
 }
 
 const packed = await import(path.join(folder, "corvane-card.mjs"));
