@@ -150,14 +150,17 @@ TEST_F(Screens, ThePickers) {
 class WindowManager {
  public:
   WindowManager() {
+    std::system("xprop -root -remove _OB_THEME 2>/dev/null");
     pid_ = fork();
     if (pid_ == 0) {
       execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Running once it names itself on the root window.
+    // Running once it names itself on the root window and has read its settings (it names its theme
+    // after them): a window mapped before that is placed without them, in a corner.
     for (int i = 0; i < 200 && !running_; ++i) {
-      running_ = std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+      running_ = std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && "
+                             "xprop -root _OB_THEME 2>/dev/null | grep -q '='") == 0;
       if (!running_) g_usleep(50'000);
     }
   }
@@ -167,6 +170,7 @@ class WindowManager {
       waitpid(pid_, nullptr, 0);
     }
     std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+    std::system("xprop -root -remove _OB_THEME 2>/dev/null");
   }
   bool Running() const { return running_; }
 
