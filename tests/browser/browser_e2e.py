@@ -42,7 +42,8 @@ def main():
             sys.exit("the three versions differ or are missing: " + json.dumps(versions))
         # A page whose first script listens to everything, then one whose first script replaces the
         # built-ins: each signs a login, and neither script sees the card's traffic or forges it.
-        check_private(rig.open(private_pages(rig), 90, reports=2))
+        if not args.host_checks_only:
+            check_private(rig.open(private_pages(rig), 90, reports=2))
         # A host of another major version serves no request, and the page is told which to update.
         rig.use_host(os.path.join(os.path.dirname(os.path.abspath(__file__)), "other_version_host.py"))
         mismatch = rig.open(rig.url(BANK, "card.html"), 60)

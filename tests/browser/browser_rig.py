@@ -407,4 +407,6 @@ def arguments(description, extra=()):
     for name in ("chromium", "extension", "host", "simcard", "pcscwait", "reader", "extension-id") + tuple(extra):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--show", action="store_true", help="a browser window on the desktop instead of headless")
+    parser.add_argument("--host-checks-only", action="store_true",
+                        help="what the host does only (a sanitized host): not what the extension alone decides")
     return parser.parse_args()

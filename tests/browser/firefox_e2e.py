@@ -170,6 +170,8 @@ def main():
     for name in ("firefox", "extension", "host", "simcard", "pcscwait", "reader", "gecko-id", "unseal"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--screenshots", help="a folder for the pages refused in each language")
+    parser.add_argument("--host-checks-only", action="store_true",
+                        help="what the host does only (a sanitized host): not the watched pages or the languages")
     args = parser.parse_args()
     args.firefox = shutil.which(args.firefox) or sys.exit(f"{args.firefox} is not installed (apt install firefox-esr)")
     with Rig(args, os.path.join(os.path.dirname(os.path.abspath(__file__)), "site")) as rig:
@@ -181,7 +183,8 @@ def main():
         print(f"browser start to signed login: {time.monotonic() - started:.1f} s")
         check_signed_login(bank, other)
         # Page scripts that listen to everything or replace the built-ins see nothing of the card's traffic.
-        check_private(firefox.open(private_pages(rig), 90, reports=2))
+        if not args.host_checks_only:
+            check_private(firefox.open(private_pages(rig), 90, reports=2))
 
         # Two bank tabs on the bank's two sites at once, each with its own work; card events in order.
 
@@ -194,7 +197,8 @@ def main():
         print("without the host:", json.dumps(missing))
         if missing.get("code") != "host-missing":
             sys.exit("a missing host was not named: " + json.dumps(missing))
-        check_languages(args, rig)
+        if not args.host_checks_only:
+            check_languages(args, rig)
     print("ok")
 
 
