@@ -126,20 +126,20 @@ function wrap(extension) {
     }
     pending.push([name, value]);
   };
-  // The writes of a call or read, when one sent before them was refused: they go on, and the refusal
-  // fails the call or read.
-  const refusedBefore = async (writes) => {
+  // A write sent on its own before this call or read was refused: the call's or read's writes still go,
+  // one by one, and that refusal fails it.
+  const failOnRefusedBefore = async (writes) => {
     const refused = failedWrite;
     failedWrite = null;
-    if (refused) await writeEach(writes).catch(() => {});
-    return refused;
+    if (!refused) return;
+    await writeEach(writes).catch(() => {});
+    throw refused;
   };
   const call = (method) => {
     const writes = taken();
     const names = ownOutputs(method);
     const answer = chained(async () => {
-      const refused = await refusedBefore(writes);
-      if (refused) throw refused;
+      await failOnRefusedBefore(writes);
       try {
         return await extension.run(method, Object.fromEntries(writes), names);
       } catch (error) {
@@ -166,8 +166,7 @@ function wrap(extension) {
         () => extension.get(name)));
     }
     return chained(async () => {
-      const refused = await refusedBefore(writes);
-      if (refused) throw refused;
+      await failOnRefusedBefore(writes);
       await writeEach(writes);
       return extension.get(name);
     });
@@ -185,8 +184,7 @@ function wrap(extension) {
       const writes = taken();
       served = null;
       return chained(async () => {
-        const refused = await refusedBefore(writes);
-        if (refused) throw refused;
+        await failOnRefusedBefore(writes);
         await writeEach(writes);
         return extension.run(method, inputs, outputs ?? known.outputs);
       });
