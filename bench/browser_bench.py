@@ -3,7 +3,12 @@
 each in one browser run: an empty one (a name the host refuses at once, without the module), a property
 read, and a signed login (its input, the call, its three outputs) member by member on the card object
 (five messages), ported line by line through the page library, and as one run; beside the same
-straight through MainFun. Medians in milliseconds, each also as a ratio to the empty round trip."""
+straight through MainFun. Medians in milliseconds, each also as a ratio to the empty round trip.
+
+A page's login starts a round trip after the verification before it, and this machine's processors
+sleep in that pause: the card's commands then take longer, with or without a browser. So MainFun and
+the host alone are timed both at once after the verification and after a pause as long as the
+browser's empty round trip; what the browser path adds is taken over MainFun at that pace."""
 import argparse
 import json
 import os
@@ -52,8 +57,15 @@ class HostPipe:
         self.process.wait()
 
 
-def host_alone(args):
-    """The same rounds as the page's, through the host alone: its own share of each."""
+def mainfun(args, pause_ms=0.0):
+    """The get and the login straight through MainFun, each login `pause_ms` after its verification."""
+    return json.loads(subprocess.run([args.rounds, args.module, args.reader, f"{pause_ms:.3f}"], check=True,
+                                     capture_output=True, text=True).stdout)
+
+
+def host_alone(args, pause_ms=0.0):
+    """The same rounds as the page's, through the host alone: its own share of each; each login
+    `pause_ms` after its verification."""
     host = HostPipe(args.host, args.extension_id)
     try:
         def median(work, rounds, before=lambda i: None):
@@ -67,7 +79,10 @@ def host_alone(args):
             return times[len(times) // 2] * 1000, answer
         host.ask(op="mth", name="ConnectReader")
         host.ask(op="run", name="ConnectCard", inputs={"baReaderName": args.reader}, outputs=[])
-        verify = lambda i: host.ask(op="run", name="VerifyPIN", inputs={"bPq": 16, "baBuf": "1234"}, outputs=[])
+
+        def verify(i):
+            host.ask(op="run", name="VerifyPIN", inputs={"bPq": 16, "baBuf": "1234"}, outputs=[])
+            time.sleep(pause_ms / 1000)
         empty, _ = median(lambda i: host.ask(op="get", name="NoSuchMember"), 300)
         get, _ = median(lambda i: host.ask(op="get", name="versionID"), 300)
         login, answer = median(lambda i: host.ask(op="run", name="GenLoginData", inputs={"FdChkCode": str(43000000 + i)},
@@ -79,18 +94,20 @@ def host_alone(args):
         host.close()
 
 
-def table(browser, times, direct):
+def table(browser, times, paced, direct):
     print(f"\n{browser}")
-    print(f"{'':48}{'browser path':>14}{'÷ empty':>9}{'MainFun':>10}{'added':>10}{'added ÷ empty':>15}")
+    print(f"{'':48}{'browser path':>14}{'÷ empty':>9}{'MainFun':>11}{'added':>10}{'added ÷ empty':>15}")
     empty = times["empty_ms"]
     for name, key, direct_key in ROWS:
         value = times[key]
         line = f"{name:48}{value:>11.3f} ms{value / empty:>9.2f}"
         if direct_key:
-            added = value - direct[direct_key]
-            line += f"{direct[direct_key]:>7.3f} ms{added:>7.3f} ms{added / empty:>15.2f}"
+            added = value - paced[direct_key]
+            line += f"{paced[direct_key]:>8.3f} ms{added:>7.3f} ms{added / empty:>15.2f}"
         print(line)
     print(f"{'line by line ÷ one run':48}{times['library_ms'] / times['run_ms']:>14.2f}")
+    print(f"MainFun's login {empty:.3f} ms after its verification (the empty round trip); at once after it, "
+          f"{direct['login_ms']:.3f} ms: one run adds {(times['run_ms'] - direct['login_ms']) / empty:.2f} empty round trips over that")
 
 
 def main():
@@ -103,13 +120,14 @@ def main():
     args.firefox = shutil.which(args.firefox) or sys.exit(f"{args.firefox} is not installed")
     site = tempfile.mkdtemp()
     try:
-        for name in ("bench.html", "busy.html"):
-            shutil.copy(os.path.join(here, "browser", name), site)
+        shutil.copy(os.path.join(here, "browser", "bench.html"), site)
         for name in ("corvane-card.mjs", "members.js", "codes.js"):
             shutil.copy(os.path.join(args.web, name), site)
-        results = {}
+        results, paced = {}, {}
         with Rig(args, site) as rig:
             results["Chromium"] = rig.open(rig.url(BANK, "bench.html"), 180)
+            fail_on(results["Chromium"], "Chromium")
+            paced["Chromium"] = mainfun(args, results["Chromium"]["empty_ms"])
             firefox_args = argparse.Namespace(**vars(args))
             firefox_args.extension = args.firefox_extension
             firefox = Firefox(firefox_args, rig.work.name, rig.ca)
@@ -118,24 +136,27 @@ def main():
             with open(os.path.join(firefox.profile, "user.js"), "a") as user:
                 user.write('user_pref("privacy.reduceTimerPrecision", false);\n')
             results["Firefox ESR"] = firefox.open(rig.url(BANK, "bench.html"), 180)
-            direct = json.loads(subprocess.run([args.rounds, args.module, args.reader], check=True,
-                                               capture_output=True, text=True).stdout)
-            alone = host_alone(args)
-            # The same while Chromium relays messages for another page (its own empty round trips,
-            # through a host of its own that touches no card): what the browser's work costs the card's.
-            _, alone_busy = rig.open(rig.url(BANK, "busy.html"), 60, meanwhile=lambda: host_alone(args))
+            fail_on(results["Firefox ESR"], "Firefox ESR")
+            paced["Firefox ESR"] = mainfun(args, results["Firefox ESR"]["empty_ms"])
+            direct = mainfun(args)
+            pause = results["Chromium"]["empty_ms"]
+            alone, alone_paced = host_alone(args), host_alone(args, pause)
     finally:
         shutil.rmtree(site)
     for browser, times in results.items():
-        if "failed" in times:
-            sys.exit(f"the benchmark page failed in {browser}: {times['failed']}")
-        table(browser, times, direct)
-    print("\nwhere the time goes: the host alone over its pipe, from a Python driver; no browser, and while")
-    print("Chromium relays another page's messages")
-    print(f"{'':48}{'no browser':>14}{'Chromium busy':>15}")
-    for name, key in (("empty round trip", "empty_ms"), ("get versionID", "get_ms"), ("login as one run", "run_ms")):
-        print(f"{name:48}{alone[key]:>11.3f} ms{alone_busy[key]:>12.3f} ms")
-    print(f"{'MainFun: get / login':48}{direct['get_ms']:>11.3f} ms / {direct['login_ms']:.3f} ms")
+        table(browser, times, paced[browser], direct)
+    print(f"\nwhere the time goes: the host alone over its pipe, from a Python driver (no browser); each login at")
+    print(f"once after its verification, and {pause:.3f} ms after it (Chromium's empty round trip)")
+    print(f"{'':48}{'at once':>14}{'after the pause':>17}")
+    print(f"{'empty round trip':48}{alone['empty_ms']:>11.3f} ms")
+    print(f"{'get versionID':48}{alone['get_ms']:>11.3f} ms")
+    print(f"{'login as one run':48}{alone['run_ms']:>11.3f} ms{alone_paced['run_ms']:>14.3f} ms")
+    print(f"{'MainFun: login':48}{direct['login_ms']:>11.3f} ms{paced['Chromium']['login_ms']:>14.3f} ms")
+
+
+def fail_on(times, browser):
+    if "failed" in times:
+        sys.exit(f"the benchmark page failed in {browser}: {times['failed']}")
 
 
 if __name__ == "__main__":

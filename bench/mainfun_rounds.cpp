@@ -1,14 +1,17 @@
 // The browser benchmark's other half: a property read and a signed login (with its input and its
-// outputs) straight through MainFun of
-// the module, against the card in pcscd's virtual reader. Prints the medians in milliseconds as JSON.
+// outputs) straight through MainFun of the module, against the card in pcscd's virtual reader. Prints
+// the medians in milliseconds as JSON. With PAUSE_MS, each login starts after that pause (as a page's
+// login starts after the round trip before it), else at once after the verification before it.
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,10 +43,11 @@ double MedianMs(int rounds, const std::function<void(int)>& prepare, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mainfun_rounds MODULE.so READER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: mainfun_rounds MODULE.so READER [PAUSE_MS]\n");
     return 2;
   }
+  const std::chrono::duration<double, std::milli> pause(argc == 4 ? std::strtod(argv[3], nullptr) : 0.0);
   void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr || (mainFun = reinterpret_cast<MainFunction>(dlsym(module, "MainFun"))) == nullptr) {
     std::fprintf(stderr, "cannot load %s\n", argv[1]);
@@ -59,10 +63,11 @@ int main(int argc, char** argv) {
   int code = 50000000;
   const double login = MedianMs(
       50,
-      [](int) {
+      [&pause](int) {
         // Each signature spends the PIN's permit: verify again first, untimed.
         Call({"set", "baBuf", "1234"});
         Call({"mth", "VerifyPIN"});
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
       },
       [&code] {
         // The login with its input and its outputs, as a page has it.
