@@ -13,7 +13,6 @@
 #include "activex/module_life.h"
 #include "activex/property_table.h"
 #include "activex/type_description.h"
-#include "build_settings.h"
 #include "card/reader_connection.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
@@ -185,10 +184,8 @@ com::HResult Ccorvanebank2::InvokeMember(std::int32_t memberId, std::uint16_t fl
 }
 
 std::int32_t Ccorvanebank2::ConnectCardFromPage() {
-  firstDomainMatch_ = !addressRefused_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain1);
-  secondDomainMatch_ = !addressRefused_ && HostMatchesDomain(pageAddress_, settings::kSiteDomain2);
   // A refused page does nothing, not even to the shared site decision: another page's session stays.
-  if (!firstDomainMatch_ && !secondDomainMatch_) return kSiteRefused;
+  if (!PageAllowed()) return kSiteRefused;
   std::int32_t ret = ConnectCard(core_);
   RecordSiteDecision(core_, true);
   return ret;

@@ -41,12 +41,6 @@ class Ccorvanebank2 final : public com::IDispatch,
 
   com::HResult Draw(int left, int top, int right, int bottom, com::DrawTarget& target) override;
 
-  // The page address as the control checks it (UTF-8, empty when it is no site), and the two
-  // domains' last match results.
-  const std::string& PageAddress() const { return pageAddress_; }
-  bool FirstDomainMatched() const { return firstDomainMatch_; }
-  bool SecondDomainMatched() const { return secondDomainMatch_; }
-
  private:
   Ccorvanebank2(lib& core, PageKeeper& pages);
   ~Ccorvanebank2();
@@ -65,8 +59,6 @@ class Ccorvanebank2 final : public com::IDispatch,
   com::IOleClientSite* site_ = nullptr;
   std::string pageAddress_;  // what fits the 1024-byte field; a longer name is refused, never cut
   bool addressRefused_ = false;  // or without an exact ANSI form
-  bool firstDomainMatch_ = true;
-  bool secondDomainMatch_ = false;
   std::uint32_t safety_ = 0;
 };
 

@@ -17,10 +17,20 @@ inline constexpr std::uint32_t kProtocolT1 = 2;
 inline constexpr std::uint32_t kLeaveCard = 0;
 inline constexpr std::uint32_t kResetCard = 1;
 inline constexpr std::uint32_t kStateUnaware = 0;
+inline constexpr std::uint32_t kStateChanged = 0x2;
+inline constexpr std::uint32_t kStateEmpty = 0x10;
 inline constexpr std::uint32_t kStatePresent = 0x20;
 inline constexpr std::size_t kMaxAtr = 36;
 // The largest attribute pcsc-lite hands out (its MAX_BUFFER_SIZE); a longer buffer is refused.
 inline constexpr std::uint32_t kMaxAttribLength = 264;
+
+// Results the module acts on, as the signed 32-bit values the interface answers.
+inline constexpr std::int32_t Error(std::uint32_t code) { return static_cast<std::int32_t>(code); }
+inline constexpr std::int32_t kInvalidHandle = Error(0x80100003);
+inline constexpr std::int32_t kNotTransacted = Error(0x80100016);
+inline constexpr std::int32_t kNoService = Error(0x8010001D);
+inline constexpr std::int32_t kServiceStopped = Error(0x8010001E);
+inline constexpr std::int32_t kRemovedCard = Error(0x80100069);
 }  // namespace pcsc
 
 struct ReaderState {

@@ -137,6 +137,4 @@ std::string_view CutAnsi(std::string_view ansi, std::size_t maxBytes) {
   return ansi.substr(0, end);
 }
 
-std::u16string AsciiToUtf16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
 }  // namespace corvane

@@ -23,6 +23,4 @@ std::size_t CharacterCount(std::u16string_view text);
 // The longest prefix of an ANSI text that has at most maxBytes bytes and ends on a character boundary.
 std::string_view CutAnsi(std::string_view ansi, std::size_t maxBytes);
 
-std::u16string AsciiToUtf16(std::string_view ascii);
-
 }  // namespace corvane

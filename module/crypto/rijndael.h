@@ -17,8 +17,6 @@ class CRijndael {
   void EncryptBlock(const char* in, char* result);
   void Encrypt(const char* in, char* result, std::size_t n, int mode = ECB);
 
-  int BlockSize() const { return blockSize_; }
-
  private:
   static constexpr int kMaxRounds = 14;
   static constexpr int kMaxColumns = 8;

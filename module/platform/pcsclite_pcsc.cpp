@@ -7,6 +7,22 @@
 namespace corvane {
 namespace {
 
+// The portable layers spell the PC/SC values they use themselves; here they meet pcsc-lite's.
+static_assert(pcsc::kScopeUser == SCARD_SCOPE_USER);
+static_assert(pcsc::kShareExclusive == SCARD_SHARE_EXCLUSIVE && pcsc::kShareShared == SCARD_SHARE_SHARED);
+static_assert(pcsc::kProtocolT1 == SCARD_PROTOCOL_T1);
+static_assert(pcsc::kLeaveCard == SCARD_LEAVE_CARD && pcsc::kResetCard == SCARD_RESET_CARD);
+static_assert(pcsc::kStateUnaware == SCARD_STATE_UNAWARE && pcsc::kStateChanged == SCARD_STATE_CHANGED &&
+              pcsc::kStateEmpty == SCARD_STATE_EMPTY &&
+              pcsc::kStatePresent == SCARD_STATE_PRESENT);
+static_assert(pcsc::kInvalidHandle == pcsc::Error(SCARD_E_INVALID_HANDLE) && pcsc::kNotTransacted == pcsc::Error(SCARD_E_NOT_TRANSACTED) &&
+              pcsc::kNoService == pcsc::Error(SCARD_E_NO_SERVICE) && pcsc::kServiceStopped == pcsc::Error(SCARD_E_SERVICE_STOPPED) &&
+              pcsc::kRemovedCard == pcsc::Error(SCARD_W_REMOVED_CARD));
+// The module's reader state holds the 36 bytes of an answer to reset that Windows' record has; pcsc-lite's
+// answers are never longer.
+static_assert(pcsc::kMaxAtr >= MAX_ATR_SIZE);
+static_assert(pcsc::kMaxAttribLength == MAX_BUFFER_SIZE);
+
 std::int32_t Result(LONG rv) { return static_cast<std::int32_t>(rv); }
 
 }  // namespace

@@ -21,7 +21,6 @@ constexpr std::uint64_t kEarliestPullMs = 500;
 constexpr std::uint64_t kEarliestInsertMs = 200;
 constexpr int kConnectAttempts = 6;
 constexpr std::uint32_t kConnectRetryMs = 200;
-constexpr std::uint32_t kEmptyBit = 0x10;
 
 constexpr char kCaption[] = "訊息";
 constexpr char kPlaceCard[] = "進行卡片抽拔動作前，請確認卡片已正確放置於讀卡機內！";
@@ -118,7 +117,7 @@ void OnDetectTimer(lib& core, CountdownState& state, CountdownWindow& window) {
   const auto secondsGone = static_cast<int>(state.elapsed / 1000);
   window.SetText(CountdownText(secondsGone < kSeconds ? kSeconds - secondsGone : 0));
 
-  if (!state.pulled && (readerState & kEmptyBit)) {
+  if (!state.pulled && (readerState & pcsc::kStateEmpty)) {
     state.pulled = true;
     state.pulledAt = state.elapsed;
     if (state.elapsed < kEarliestPullMs) return Finish(state, window, pull_plug::kPulledTooSoon);

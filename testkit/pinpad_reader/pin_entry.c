@@ -114,7 +114,3 @@ int pin_request_place(const struct pin_request *r, const char *digits, size_t of
   return 0;
 }
 
-int pin_request_command(const struct pin_request *r, const char *digits, uint8_t *out) {
-  memcpy(out, r->apdu, r->apdu_length);
-  return pin_request_place(r, digits, 0, out);
-}

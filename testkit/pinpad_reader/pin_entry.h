@@ -46,9 +46,6 @@ int pin_request_digits_fit(const struct pin_request *request, const char *digits
  * request->apdu_length bytes and already holds the template. 0, or -1 for digits that do not fit. */
 int pin_request_place(const struct pin_request *request, const char *digits, size_t offset, uint8_t *command);
 
-/* The verify command for these digits: the template with the PIN placed. 0, or -1. */
-int pin_request_command(const struct pin_request *request, const char *digits, uint8_t *out);
-
 #ifdef __cplusplus
 }
 #endif

@@ -14,6 +14,7 @@
 #include "activex/exports.h"
 #include "activex/identity.h"
 #include "activex/module_life.h"
+#include "core/result_codes.h"
 #include "core/text_codec.h"
 #include "tests/support/card_fixture.h"
 #include "host/common/activation.h"
@@ -331,15 +332,17 @@ TEST_F(ControlFixture, MethodsSucceedAndReportInRet) {
 // and a container that cannot name its page leaves the control without a site.
 TEST_F(ControlFixture, TheClientSiteGivesThePageAddress) {
   PageControl page(*this);
+  EXPECT_EQ(page.Site(new ScriptedSite(new ScriptedMoniker(com::kOk, u"https://evil.example/a"))), com::kOk);
+  EXPECT_EQ(page.Call(u"ConnectCard"), kSiteRefused);
   EXPECT_EQ(page.Site(new ScriptedSite(new ScriptedMoniker(com::kOk, u"https://ebank.corvane.example/a"))), com::kOk);
-  EXPECT_EQ(page->PageAddress(), "https://ebank.corvane.example/a");
+  EXPECT_NE(page.Call(u"ConnectCard"), kSiteRefused);
   com::IOleClientSite* kept = nullptr;
   EXPECT_EQ(page->GetClientSite(&kept), com::kOk);
   ASSERT_NE(kept, nullptr);
   kept->Release();
 
   EXPECT_EQ(page.Site(new ScriptedSite(nullptr)), com::kOk);
-  EXPECT_EQ(page->PageAddress(), "https://ebank.corvane.example/a") << "no moniker: the address stays";
+  EXPECT_NE(page.Call(u"ConnectCard"), kSiteRefused) << "no moniker: the address stays";
   EXPECT_EQ(page->GetClientSite(&kept), com::kOk);
   EXPECT_NE(kept, nullptr);
   kept->Release();
@@ -354,21 +357,20 @@ TEST_F(ControlFixture, ConnectCardChecksTheControlsOwnPage) {
   struct Case {
     std::string address;
     std::int32_t ret;
-    bool first, second;
   };
   const std::string longPath(1024 - std::string("https://ebank.corvane.example/").size(), 'a');
   const Case cases[] = {
-      {"https://ebank.corvane.example/login", 0, true, true},
-      {"HTTPS://EBANK.CORVANE.EXAMPLE/LOGIN", 0, true, true},
-      {"https://www.corvane.example/", 0, false, true},
-      {"https://evil.example/?ebank.corvane.example", 1016, false, false},
-      {"https://ebank.corvane.example/" + longPath, 1016, false, false},
-      {"https://ebank.corvane.example/" + longPath.substr(1), 0, true, true},
+      {"https://ebank.corvane.example/login", 0},
+      {"HTTPS://EBANK.CORVANE.EXAMPLE/LOGIN", 0},
+      {"https://www.corvane.example/", 0},
+      {"https://evil.example/?ebank.corvane.example", 1016},
+      {"https://ebank.corvane.example/" + longPath, 1016},
+      {"https://ebank.corvane.example/" + longPath.substr(1), 0},
       // A NUL reaches the control inside the moniker's name: after the host it changes nothing, in
       // it the host is no domain (a reader stopping at the NUL would have seen the bank's).
-      {std::string("https://ebank.corvane.example/lo\0gin", 36), 0, true, true},
-      {std::string("https://e\0_@nk.corvane.example/", 31), 0, false, true},
-      {std::string("https://ebank.corvane.example\0.evil.example/", 44), 1016, false, false},
+      {std::string("https://ebank.corvane.example/lo\0gin", 36), 0},
+      {std::string("https://e\0_@nk.corvane.example/", 31), 0},
+      {std::string("https://ebank.corvane.example\0.evil.example/", 44), 1016},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address.substr(0, 60) + " (" + std::to_string(c.address.size()) + " bytes)");
@@ -380,8 +382,6 @@ TEST_F(ControlFixture, ConnectCardChecksTheControlsOwnPage) {
     const int connects = pcsc.Calls("Connect");
     const char decision = storage.Slot(slot::kSite)[0];
     EXPECT_EQ(page.Call(u"ConnectCard"), c.ret);
-    EXPECT_EQ(page->FirstDomainMatched(), c.first);
-    EXPECT_EQ(page->SecondDomainMatched(), c.second);
     EXPECT_EQ(pcsc.Calls("Connect") > connects, c.ret == 0) << "a refused page touches no reader";
     EXPECT_EQ(storage.Slot(slot::kSite)[0], c.ret == 0 ? 'Y' : decision) << "a refused page leaves the decision";
   }
