@@ -3,7 +3,8 @@
 // as the module does on the browser's host (the same rets, status words, refusals, codes, kinds and
 // words, from the page API's table); a differential test holds it to the module, session by session.
 // The script says what the card holds and what the person and the card do:
-//   card            { issueNo, accounts: [8 texts of 16 digits], pin, tries, icc, readers: [names] }
+//   card            { issueNo, remark, accounts: [8 texts of 16 digits], importAccounts, tradeLog, pin, tries,
+//                   icc, atr, readers: [names] }
 //   pin, tries      the card's PIN ("1234") and tries (3), as card.pin and card.tries
 //   person          "confirms", "cancels", "lets-the-countdown-run-out", "never-puts-it-back",
 //                   "pulls-too-soon" or "puts-it-back-too-soon" in the module's dialogs
