@@ -149,7 +149,7 @@ TEST(Module, TheHostExplainsPcscResultsOnlyWhenAsked) {
   EXPECT_EQ(plain.Ask("mth DisConnectCard"), invalidHandle) << "scripts read the bare number";
   PeerProcess explained({NPHOST_PATH, "--explain", MODULE_PATH});
   EXPECT_EQ(explained.Ask("mth DisConnectCard"),
-            invalidHandle + " SCARD_E_INVALID_HANDLE: no such connection; connect the reader and the card first");
+            invalidHandle + " the connection to the card was lost; load the page again (SCARD_E_INVALID_HANDLE)");
   EXPECT_EQ(explained.Ask("mth ConnectCard https://evil.example/"), "1016") << "not a PC/SC result";
   EXPECT_EQ(explained.Ask("get uiSW12"), "0") << "only method results are explained";
 }

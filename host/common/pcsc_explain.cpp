@@ -50,9 +50,8 @@ std::string ExplainPcscResult(std::string_view answer, Language language) {
   if (error != std::errc() || end != answer.data() + answer.size()) return {};
   for (const Known& known : kKnown) {
     if (static_cast<std::int32_t>(known.code) != value) continue;
-    std::string text = known.name;
-    if (known.hint) text += ": " + Say(std::string("pcsc.") + known.name, language);
-    return text;
+    if (!known.hint) return known.name;
+    return Say("pcsc.explained", language, {{"words", Say(std::string("pcsc.") + known.name, language)}, {"name", known.name}});
   }
   return {};
 }

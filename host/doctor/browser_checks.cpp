@@ -173,6 +173,14 @@ bool Installed(const Look& look, const Browser& browser) {
   return false;
 }
 
+// Firefox's users read add-on where Chromium's read extension: the words' Firefox variant, where the
+// catalogues have one (the code stays the key's).
+Said InBrowsersTerms(Said said, bool gecko) {
+  const std::string variant = said.key + "@firefox";
+  if (gecko && Say(variant, Language::kEnglish) != variant) said.key = variant;
+  return said;
+}
+
 // A host manifest in the user's own folders comes from scripts/install as that user: its extension
 // is loaded by hand and the browser's list is not readable from here.
 bool OwnInstall(const HostManifest& host) { return host.file.rfind("/etc/", 0) != 0 && host.file.rfind("/usr/", 0) != 0; }
@@ -208,7 +216,7 @@ void CheckBrowsers(Report& report, const std::string& root, bool packaged) {
     if (!extension.where.key.empty()) details["extension"] = report.Say(extension.where);
     Said fault;
     if (!host) fault = {"doctor.browser.no-manifest"};
-    else if (!host->fault.key.empty()) fault = host->fault;
+    else if (!host->fault.key.empty()) fault = InBrowsersTerms(host->fault, browser.gecko);
     else if (!extension.fault.key.empty() && !OwnInstall(*host)) fault = extension.fault;
     const bool reaches = fault.key.empty();
     details["reaches"] = reaches;
@@ -218,7 +226,8 @@ void CheckBrowsers(Report& report, const std::string& root, bool packaged) {
     else if (extension.fault.key.empty()) state = {"doctor.browser.reaches", {{"host", host->file}, {"extension", report.Say(extension.where)}}};
     else state = {"doctor.browser.by-hand", {{"host", host->file}}};
     const bool unsignedAddon = fault.key == "doctor.browser.unsigned";
-    report.Add("browsers", browser.name, state, !reaches, unsignedAddon ? Said{"doctor.browser.ask-signed"} : fix, details);
+    report.Add("browsers", browser.name, state.key, report.Say(InBrowsersTerms(state, browser.gecko)), !reaches,
+               unsignedAddon ? Said{"doctor.browser.ask-signed"} : fix, details);
   }
   if (reaching == 0)
     report.Add("browsers", report.Subject("any-browser"),

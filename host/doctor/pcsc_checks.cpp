@@ -185,9 +185,10 @@ void CheckSmartCardService(Report& report) {
   const std::optional<json> state = ServiceState();
   const LONG established = state ? state->value("established", LONG{0}) : 0;
   if (!state || established != SCARD_S_SUCCESS) {
-    const std::string why = state ? Explained(report, established)
-                                  : report.Say({"doctor.pcsc.no-answer-within", {{"seconds", std::to_string(kServiceWait.count())}}});
-    report.Add("pcscd", report.Subject("service"), {"doctor.pcsc.silent", {{"why", why}}}, true,
+    // A service that never answered is said so once; one that refused says how.
+    const std::string words = state ? report.Say({"doctor.pcsc.silent", {{"why", Explained(report, established)}}})
+                                    : report.Say({"doctor.pcsc.no-answer-within", {{"seconds", std::to_string(kServiceWait.count())}}});
+    report.Add("pcscd", report.Subject("service"), "doctor.pcsc.silent", words, true,
                {version.empty() ? "doctor.pcsc.install" : "doctor.pcsc.start"},
                {{"answers", false}, {"version", version}, {"result", established}});
     return;

@@ -315,7 +315,7 @@ json PageBridge::AnswerRequest(const json& request) {
     com::Variant status;
     Get(*control, *FindMemberByName(u"uiSW12"), status);
     const Outcome outcome = OfMethod(name, ret, status.i4);
-    explained = outcome.code + ": " + outcome.Words(language);
+    explained = Say("pcsc.explained", language, {{"words", outcome.Words(language)}, {"name", outcome.code}});
   }
   if (!explained.empty()) answer["explain"] = explained;
   return answer;

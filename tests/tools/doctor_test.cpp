@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "build_settings.h"
 #include "tests/support/pcscd_fixture.h"
@@ -119,6 +121,48 @@ TEST_F(Doctor, EndsWhileAnotherProgramHoldsTheReaderAfterAReconnect) {
   EXPECT_NE(reader->value("state", "").find("in use"), std::string::npos) << reader->dump();
 }
 
+std::string DoctorText(const std::string& command) {
+  FILE* out = popen(command.c_str(), "r");
+  std::string text;
+  if (out == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
+  pclose(out);
+  return text;
+}
+
+std::size_t Count(const std::string& line, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = line.find(what); at != std::string::npos; at = line.find(what, at + 1)) ++count;
+  return count;
+}
+
+// What the report prints, read line by line as a person reads it: one colon a line (the subject's,
+// or the advice's), no bracket inside a bracket; in Chinese no half-width colon, semicolon or
+// bracket (paths and settings such as about:config aside).
+std::vector<std::string> PrintedLineFaults(const std::string& report, bool chinese) {
+  std::vector<std::string> faults;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.rfind("corvane-doctor ", 0) == 0) continue;
+    const std::string open = chinese ? "（" : "(", close = chinese ? "）" : ")";
+    int depth = 0, deepest = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line.compare(i, open.size(), open) == 0) deepest = std::max(deepest, ++depth);
+      if (line.compare(i, close.size(), close) == 0) --depth;
+    }
+    if (deepest > 1) faults.push_back("a bracket inside a bracket: " + line);
+    if (chinese) {
+      if (Count(line, "：") > 1) faults.push_back("colons chained: " + line);
+      for (const char* half : {": ", "; ", "(", ")"})
+        if (line.find(half) != std::string::npos) faults.push_back(std::string("half-width \"") + half + "\": " + line);
+    } else if (Count(line, ": ") > 1) {
+      faults.push_back("colons chained: " + line);
+    }
+  }
+  return faults;
+}
+
 // A system of the test's own (--root): which browsers are installed and what each will load.
 class DoctorRoot : public ::testing::Test {
  public:
@@ -207,7 +251,7 @@ TEST_F(DoctorRoot, SaysForEachBrowserWhetherItCanReachTheCard) {
                   t.Write("/usr/share/google-chrome/extensions/" + chromiumId + ".json",
                           "{\"external_crx\": \"/usr/share/corvane/corvane.crx\"}");
                 },
-                "Google Chrome", true, "names no extension file"},
+                "Google Chrome", true, "that does not exist"},
            Case{"Firefox without the add-on", firefox, "Firefox", true, "no add-on"},
            Case{"Firefox with an unsigned add-on",
                 [&](DoctorRoot& t) {
@@ -227,7 +271,7 @@ TEST_F(DoctorRoot, SaysForEachBrowserWhetherItCanReachTheCard) {
                   firefox(t);
                   t.Write(firefoxAddon, "PK META-INF/mozilla.rsa");
                 },
-                "Firefox", false, "(signed)"},
+                "Firefox", false, ", signed"},
        }) {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home");
@@ -242,6 +286,62 @@ TEST_F(DoctorRoot, SaysForEachBrowserWhetherItCanReachTheCard) {
       EXPECT_NE(run.status, 0) << c.what;
     }
   }
+}
+
+// The report as printed, in both languages, on a machine whose browsers are set up each way and where
+// no pcscd answers: each line reads as one sentence; Firefox's row names its add-on and the host's
+// manifest in its own terms.
+TEST_F(DoctorRoot, PrintsLinesThatReadAsOneSentence) {
+  const std::string addon = std::string("/usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/") +
+                            settings::kExtensionGeckoId + ".xpi";
+  const std::function<void(DoctorRoot&)> setUps[] = {
+      [&](DoctorRoot& t) {
+        t.Write("/usr/bin/chromium", "", true);
+        t.HostManifest("/etc/chromium/native-messaging-hosts", false);
+        t.Write("/usr/share/chromium/extensions/corvane-card/manifest.json", "{\"name\": \"Corvane Bank card\", \"version\": \"1.0.0.2\"}");
+        t.Write("/usr/bin/firefox-esr", "", true);
+        t.HostManifest("/usr/lib/mozilla/native-messaging-hosts", true);
+        t.Write(addon, "PK META-INF/mozilla.rsa");
+      },
+      [&](DoctorRoot& t) {
+        t.Write("/usr/bin/firefox-esr", "", true);
+        t.HostManifest("/usr/lib/mozilla/native-messaging-hosts", true);
+        t.Write(addon, "PK unsigned");
+        t.Write("/etc/firefox-esr/developer.js", "pref(\"xpinstall.signatures.required\", false);\n");
+      },
+      [&](DoctorRoot& t) {
+        t.Write("/usr/bin/chromium", "", true);
+        t.HostManifest("/etc/chromium/native-messaging-hosts", false);
+        std::filesystem::remove(t.root_ / "usr/libexec/corvane/corvane-nmhost");
+        t.Write("/usr/bin/firefox-esr", "", true);
+      },
+  };
+  for (const auto& setUp : setUps) {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "home");
+    setUp(*this);
+    const std::string home = (root_ / "home").string();
+    const std::string command = "HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config PCSCLITE_CSOCK_NAME=/nonexistent DISPLAY= " +
+                                "WAYLAND_DISPLAY= LC_ALL= LC_MESSAGES= " + DOCTOR_PATH + " --root " + root_.string();
+    const std::string chinese = DoctorText("LANG=zh_TW.UTF-8 " + command), english = DoctorText("LANG=C " + command);
+    EXPECT_NE(chinese.find("SCARD_E_NO_SERVICE"), std::string::npos) << chinese;
+    EXPECT_NE(english.find("SCARD_E_NO_SERVICE"), std::string::npos) << english;
+    for (const bool inChinese : {true, false})
+      for (const std::string& fault : PrintedLineFaults(inChinese ? chinese : english, inChinese)) ADD_FAILURE() << fault;
+    std::istringstream lines(chinese);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("Firefox：") == std::string::npos) continue;
+      EXPECT_EQ(line.find("擴充功能"), std::string::npos) << line;
+      if (line.find("可以使用") != std::string::npos) {
+        EXPECT_NE(line.find("附加元件"), std::string::npos) << line;
+        EXPECT_NE(line.find("讀卡程式描述檔"), std::string::npos) << line;
+      }
+    }
+  }
+  // The checker itself finds what it is for.
+  EXPECT_EQ(PrintedLineFaults("  問題    服務：沒有回應（SCARD_E_NO_SERVICE: 智慧卡服務）\n", true).size(), 1u);
+  EXPECT_EQ(PrintedLineFaults("  PROBLEM service: does not answer: SCARD_E_NO_SERVICE: the service\n", false).size(), 1u);
+  EXPECT_EQ(PrintedLineFaults("  正常    Firefox：可以使用（擴充功能 x（已簽署））\n", true).size(), 1u);
 }
 
 // A host left running from a file an upgrade replaced or a removal deleted: restart the browser.
@@ -266,16 +366,6 @@ TEST_F(DoctorRoot, NamesAHostLeftRunningByAnUpgrade) {
   EXPECT_NE(found.find("restart the browser"), std::string::npos) << found;
 }
 
-std::string DoctorText(const std::string& command) {
-  FILE* out = popen(command.c_str(), "r");
-  std::string text;
-  if (out == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, got);
-  pclose(out);
-  return text;
-}
-
 // What may stay in Latin letters in a Chinese report: proper names (programs, packages, browsers,
 // fonts, readers, PC/SC's and the reader features' constant names), commands a person types, and
 // paths, versions and settings.
@@ -297,12 +387,11 @@ TEST_F(Doctor, SpeaksTheCustomersLanguageAndKeepsItsCodes) {
   const std::regex word("[A-Za-z][A-Za-z0-9_]+");
   std::istringstream lines(chinese);
   int checked = 0;
+  for (const bool inChinese : {true, false})
+    for (const std::string& fault : PrintedLineFaults(inChinese ? chinese : english, inChinese)) ADD_FAILURE() << fault;
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line.rfind("corvane-doctor ", 0) == 0) continue;
     ++checked;
-    std::size_t colons = 0;
-    for (std::size_t at = line.find("："); at != std::string::npos; at = line.find("：", at + 1)) ++colons;
-    EXPECT_LE(colons, 1u) << "colons chained in: " << line;
     const std::string rest = std::regex_replace(line, allowed, " ");
     for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word); it != std::sregex_iterator(); ++it)
       EXPECT_TRUE(kNamesNotWords.count(it->str())) << "an English word \"" << it->str() << "\" in: " << line;

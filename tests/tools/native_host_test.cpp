@@ -125,7 +125,7 @@ TEST_F(BridgeFixture, APcscFailureComesWithWordsForTheUser) {
   const json answer = Ask(kPage, "mth", "ConnectReader");
   EXPECT_EQ(answer["ok"], true);
   EXPECT_NE(answer["value"], 0);
-  EXPECT_EQ(answer["explain"], "SCARD_E_NO_SERVICE: the smart-card service pcscd is not running");
+  EXPECT_EQ(answer["explain"], "the smart-card service pcscd is not running (SCARD_E_NO_SERVICE)");
 }
 
 // A refusal has no PC/SC words: the member-by-member page still gets words, from what refused it.
@@ -138,7 +138,9 @@ TEST_F(BridgeFixture, ARefusalComesWithWordsForTheUser) {
   const json answer = Ask(kPage, "mth", "OpenOftenDlg");
   EXPECT_EQ(answer["value"], -1001);
   EXPECT_EQ(Ask(kPage, "get", "uiSW12")["value"], -2);
-  EXPECT_EQ(answer.value("explain", "").rfind("dialog-library: ", 0), 0u) << answer.dump();
+  const std::string explained = answer.value("explain", "");
+  EXPECT_NE(explained.find("window library"), std::string::npos) << answer.dump();
+  EXPECT_EQ(explained.substr(explained.size() - std::string(" (dialog-library)").size()), " (dialog-library)") << answer.dump();
 }
 
 // Each message is checked against its own page, whatever an earlier message of another page did.
@@ -446,9 +448,28 @@ TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
 // What pcsc-lite answers when polkit refuses the user is named, with what to do about it.
 TEST(PcscExplanations, AServiceThatRefusesTheUserIsNamedWithTheWayOut) {
   const std::string text = ExplainPcscResult(std::to_string(static_cast<std::int32_t>(0x8010006A)));
-  EXPECT_EQ(text.rfind("SCARD_W_SECURITY_VIOLATION: ", 0), 0u) << text;
   EXPECT_NE(text.find("polkit"), std::string::npos) << text;
+  EXPECT_NE(text.find("(SCARD_W_SECURITY_VIOLATION)"), std::string::npos) << text;
   EXPECT_EQ(ExplainPcscResult("0"), "");
+}
+
+// Every explanation as the page prints it, in both languages: the name after the words, in the
+// language's brackets; no colon, and no half-width punctuation inside the Chinese.
+TEST(PcscExplanations, ReadAsOneSentenceInEitherLanguage) {
+  int explained = 0;
+  for (std::uint32_t code = 0x80100001; code <= 0x80100070; ++code) {
+    const std::string answer = std::to_string(static_cast<std::int32_t>(code));
+    const std::string english = ExplainPcscResult(answer, Language::kEnglish);
+    const std::string chinese = ExplainPcscResult(answer, Language::kTraditionalChinese);
+    if (english.find(' ') == std::string::npos) continue;  // a bare name
+    ++explained;
+    EXPECT_EQ(english.find(':'), std::string::npos) << english;
+    EXPECT_EQ(english.back(), ')') << english;
+    for (const char* half : {":", "(", ")", ";", ","}) EXPECT_EQ(chinese.find(half), std::string::npos) << chinese;
+    EXPECT_EQ(chinese.find("："), std::string::npos) << chinese;
+    EXPECT_EQ(chinese.substr(chinese.size() - 3), "）") << chinese;
+  }
+  EXPECT_GE(explained, 10);
 }
 
 }  // namespace
