@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The catalogues of words: every key in both languages with the same placeholders (and a fault
 planted into a copy is found), every code of the page API has words, and the Traditional Chinese
-words are CP950 text with full-width punctuation between Chinese characters. Which language a tag
+words are CP950 text with full-width punctuation between Chinese characters; the customers' table of
+the doctor's problems is the catalogue's. Which language a tag
 reads is one rule written twice, for the scripts and for C++: both give the same for a table of tags
 (the scripts' as generated, the C++ one through the doctor's --lang)."""
 import copy
@@ -80,11 +81,41 @@ def language_rule_faults(doctor):
     return faults
 
 
+def customer_table_faults(words, docs):
+    """The customers' table of the doctor's problems says what the doctor prints: each problem is a
+    subject and a state of the catalogue ("subject：state"), each way out an advice of it, with … where
+    the doctor fills something in (a file, a process, a PC/SC result)."""
+    def sample(text):
+        return re.sub(r"\{\w+\}", "X", text)
+
+    def pattern(cell):
+        return re.compile(re.escape(cell.replace("`", "")).replace("…", ".*"))
+
+    doctor = {key: sample(text) for key, text in words.items() if key.startswith("doctor.")}
+    subjects = {text for key, text in doctor.items() if key.startswith("doctor.subject.")} | {"Chromium", "Google Chrome", "Firefox"}
+    with open(docs, encoding="utf-8") as source:
+        text = source.read()
+    table = text[text.index("| 報告中的問題 | 處理方式 |"):]
+    rows = [row for row in table[:table.index("\n\n")].splitlines()[2:]]
+    faults = [] if len(rows) >= 5 else [f"{docs}: the doctor's table has {len(rows)} rows"]
+    for row in rows:
+        problem, advice = (cell.strip() for cell in row.strip("|").split("|"))
+        problem = re.sub(r"（[^）]*亦同）$", "", problem)
+        subject, _, state = problem.partition("：")
+        if subject not in subjects or not any(pattern(state).fullmatch(said) for said in doctor.values()):
+            faults.append(f"{docs}: the doctor prints no such problem: {problem}")
+        if not any(pattern(advice).fullmatch(said) for said in doctor.values()):
+            faults.append(f"{docs}: the doctor gives no such advice: {advice}")
+    return faults
+
+
 def main():
     doctor = sys.argv[1]
     table = pageapi.load()
     words = table["words"]
+    customers = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "customers.zh-TW.md")
     failed = list(pageapi.catalogue_faults(words, table)) + language_rule_faults(doctor) + usage_faults(words["zh-Hant-TW"]) + browser_term_faults(table)
+    failed += customer_table_faults(words["zh-Hant-TW"], customers)
     for planted, expected in (({"doctor.x": "程序 {pid}"}, "mainland usage"), ({"doctor.x": "沒有：{why}"}, "a colon inside"),
                               ({"code.x": "處理程序 {pid}"}, None)):
         faults = usage_faults(planted)
