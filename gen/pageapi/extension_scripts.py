@@ -20,13 +20,17 @@ def codes_script(table, family):
         LANGUAGE=template("language.js").rstrip("\n"), SAY=template("say.js").rstrip("\n"))
 
 
+# The _locales folders of each language: Traditional Chinese also for a browser in Hong Kong's or
+# Macao's Chinese, which falls back to a folder of its own region before the default (English).
+LOCALE_FOLDERS = {"en": ["en"], "zh-Hant-TW": ["zh_TW", "zh_HK", "zh_MO"]}
+
+
 def locales(table):
     """The extension's name and description as the browsers show them, per language."""
-    folders = {"en": "en", "zh-Hant-TW": "zh_TW"}
-    return {f"_locales/{folders[language]}/messages.json": json.dumps({
+    return {f"_locales/{folder}/messages.json": json.dumps({
         "extName": {"message": words["extension.name"]},
         "extDescription": {"message": words["extension.description"]}}, ensure_ascii=False, indent=2) + "\n"
-        for language, words in table["words"].items()}
+        for language, words in table["words"].items() for folder in LOCALE_FOLDERS[language]}
 
 
 def page_script(table, source, family):

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The customer's language in Debian's Chromium: the extension's name as the browser lists it
 (chrome://extensions-internals) and the words of a refusal from the host and from the extension on a
-bank page, with their codes: Traditional Chinese in a browser set to zh-TW or on a page that asks for
-zh-Hant-TW, English otherwise. A screenshot of the page with the Chinese words is kept in the build."""
+bank page, with their codes: Traditional Chinese in a browser set to zh-TW (or Hong Kong's or Macao's
+Chinese) or on a page that asks for zh-Hant-TW, English otherwise. A screenshot of the page with the
+Chinese words is kept in the build."""
 import base64
 import json
 import os
@@ -19,6 +20,8 @@ ENGLISH = ("English", "Corvane Bank card", {"host": "the card was not connected 
 # The browser's languages, the page's own, and what the person must read.
 CASES = [
     (("--lang=zh-TW", "--accept-lang=zh-TW"), "", CHINESE),
+    (("--lang=zh-HK", "--accept-lang=zh-HK"), "", CHINESE),
+    (("--lang=zh-MO", "--accept-lang=zh-MO"), "", CHINESE),
     (("--lang=en-US", "--accept-lang=en-US"), "", ENGLISH),
     (("--lang=en-US", "--accept-lang=en-US"), "zh-Hant-TW", (CHINESE[0], ENGLISH[1], CHINESE[2])),
 ]
