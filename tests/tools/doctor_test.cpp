@@ -383,7 +383,7 @@ TEST_F(Doctor, SpeaksTheCustomersLanguageAndKeepsItsCodes) {
   const std::string chinese = DoctorText("LANG=zh_TW.UTF-8 LC_ALL= LC_MESSAGES= " + command);
   const std::string english = DoctorText("LANG=C LC_ALL= LC_MESSAGES= " + command);
   EXPECT_EQ(DoctorText(command + " --lang zh-TW"), chinese) << "--lang as the locale";
-  const std::regex allowed(R"((/[^\s：；，（）]*)|('[^']*')|(SCARD_\w+)|([A-Z]+(_[A-Z]+)+)|([0-9][0-9A-F.]*))");
+  const std::regex allowed(R"((/[^\s：；，（）]*)|(「[^」]*」)|(SCARD_\w+)|([A-Z]+(_[A-Z]+)+)|([0-9][0-9A-F.]*))");
   const std::regex word("[A-Za-z][A-Za-z0-9_]+");
   std::istringstream lines(chinese);
   int checked = 0;
