@@ -54,8 +54,8 @@ std::int32_t WhileTheReaderWaits(lib& core, KeypadRequest what, const std::funct
 std::string KeypadPromptText(KeypadRequest entry, std::uint64_t elapsedMs) {
   const std::uint64_t gone = elapsedMs / 1000;
   char text[160];
-  std::snprintf(text, sizeof text, "%s，剩 %u 秒，按讀卡機的取消鍵停止",
-                entry == KeypadRequest::kPin ? "請在讀卡機上輸入密碼" : "請在讀卡機上輸入新密碼兩次",
+  std::snprintf(text, sizeof text, "%s，剩 %u 秒，按讀卡機取消鍵停止",
+                entry == KeypadRequest::kPin ? "請在讀卡機輸入密碼" : "請在讀卡機輸入新密碼兩次",
                 static_cast<unsigned>(gone < kKeypadSeconds ? kKeypadSeconds - gone : 0));
   return text;
 }

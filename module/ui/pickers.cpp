@@ -23,6 +23,9 @@ constexpr std::size_t kBankLineBytes = 100;
 constexpr std::size_t kFirstLineBytes = 50;
 constexpr std::size_t kSecondLineBytes = 100;
 constexpr int kPictureOther = 208, kPictureOften = 210, kPictureAppoint = 211;
+// What each box asks for, beside it and in the title, in the words of the confirmation dialogs.
+constexpr int kLabelX = 6, kLabelWidth = 46, kLabelHeight = 12;
+constexpr char kRefusalCaption[] = "訊息";
 
 std::string ToUtf8(const std::string& ansi) { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
 
@@ -68,8 +71,9 @@ void OpenPicker(lib& core, const TextField& list, bool withLineIndex, std::int32
 
 }  // namespace
 
-PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image, int okId)
+PickerDialog::PickerDialog(DialogService& dialogs, std::string input, int image, int okId, const char* caption)
     : okId_(okId), dialogs_(dialogs) {
+  form.caption = caption;
   form.width = ClientWidth(kTemplateWidth, kUnits);
   form.height = ClientHeight(kTemplateHeight, kUnits);
   form.fontPixels = kFontPixels;
@@ -98,7 +102,11 @@ void PickerDialog::AddCombo(int id, ControlKind kind, int x, int y, int width, i
   form.controls.push_back(combo);
 }
 
-void PickerDialog::Refuse(const char* message) { dialogs_.ShowMessage("", message); }
+void PickerDialog::AddLabel(const char* text, int y) {
+  form.controls.push_back(TemplateControl(0, ControlKind::kLabel, kLabelX, y, kLabelWidth, kLabelHeight, text, kUnits));
+}
+
+void PickerDialog::Refuse(const char* message) { dialogs_.ShowMessage(kRefusalCaption, message); }
 
 std::vector<std::string> PickerDialog::Fields(const std::string& record) {
   std::vector<std::string> fields;
@@ -116,7 +124,9 @@ std::string PickerDialog::Shown(const std::string& ansi, std::size_t maxBytes) {
 }
 
 OtherBankDialog::OtherBankDialog(DialogService& dialogs, std::string input)
-    : PickerDialog(dialogs, std::move(input), kPictureOther, picker::kOtherOk) {
+    : PickerDialog(dialogs, std::move(input), kPictureOther, picker::kOtherOk, "Corvane銀行_網路轉帳_轉入行庫及帳號") {
+  AddLabel("轉入行庫", 10);
+  AddLabel("轉入帳號", 28);
   AddCombo(picker::kOtherBanks, ControlKind::kEditableCombo, 58, 9, 90, 64);
   form.controls.push_back(TemplateControl(picker::kOtherAccount, ControlKind::kDigitsEdit, 58, 28, 90, 12, {}, kUnits));
 }
@@ -167,7 +177,8 @@ void OtherBankDialog::Confirm() {
 }
 
 OftenAccountDialog::OftenAccountDialog(DialogService& dialogs, std::string input)
-    : PickerDialog(dialogs, std::move(input), kPictureOften, picker::kOftenOk) {
+    : PickerDialog(dialogs, std::move(input), kPictureOften, picker::kOftenOk, "Corvane銀行_網路轉帳_常用帳號") {
+  AddLabel("常用帳號", 17);
   AddCombo(picker::kOftenAccounts, ControlKind::kCombo, 52, 16, 104, 56);
 }
 
@@ -215,7 +226,8 @@ void OftenAccountDialog::Confirm() {
 }
 
 AppointAccountDialog::AppointAccountDialog(DialogService& dialogs, std::string input)
-    : PickerDialog(dialogs, std::move(input), kPictureAppoint, picker::kAppointOk) {
+    : PickerDialog(dialogs, std::move(input), kPictureAppoint, picker::kAppointOk, "Corvane銀行_網路轉帳_約定帳號") {
+  AddLabel("約定帳號", 17);
   AddCombo(picker::kAppointAccounts, ControlKind::kCombo, 52, 16, 104, 56);
 }
 

@@ -30,10 +30,10 @@ struct PickerChoice {
 };
 
 // The common part of the three pickers: the list input ("|!"-separated records, then the tail), the
-// key, the background and the two buttons.
+// key, the title, the background and the two buttons.
 class PickerDialog : public FormController {
  public:
-  PickerDialog(DialogService& dialogs, std::string input, int image, int okId);
+  PickerDialog(DialogService& dialogs, std::string input, int image, int okId, const char* caption);
   PickerChoice choice;
   void Clicked(int id) override;
 
@@ -41,6 +41,7 @@ class PickerDialog : public FormController {
   // OK was clicked: end the dialog with the choice, or say what is missing and stay.
   virtual void Confirm() = 0;
   void AddCombo(int id, ControlKind kind, int x, int y, int width, int height);
+  void AddLabel(const char* text, int y);  // what the box beside it asks for
   void Refuse(const char* message);  // a message box over the dialog, which stays
   static std::vector<std::string> Fields(const std::string& record);
   static std::string Shown(const std::string& ansi, std::size_t maxBytes);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "core/pin_decoding.h"
 #include "core/text_codec.h"
 #include "tests/support/card_fixture.h"
@@ -79,6 +83,36 @@ TEST_F(Pickers, OtherBankPreselectsTheLastLineWithoutTheHomeBank) {
   EXPECT_EQ(driver.Get("uiSW12"), "1015");
 }
 
+// Each picker has a title and, on the left of each box, a label that says what the box takes; a label
+// keeps to the space left of its box, on its box's row.
+TEST_F(Pickers, EachPickerSaysWhatItAndEachOfItsBoxesTake) {
+  OtherBankDialog other(dialogs, kBanks);
+  OftenAccountDialog often(dialogs, kOften);
+  AppointAccountDialog appoint(dialogs, kAppoint);
+  const struct {
+    FormController& dialog;
+    const char* title;
+    std::vector<std::pair<int, std::string>> labels;  // the box, its label
+  } cases[] = {
+      {other, "轉入行庫及帳號", {{picker::kOtherBanks, "轉入行庫"}, {picker::kOtherAccount, "轉入帳號"}}},
+      {often, "常用帳號", {{picker::kOftenAccounts, "常用帳號"}}},
+      {appoint, "約定帳號", {{picker::kAppointAccounts, "約定帳號"}}},
+  };
+  for (const auto& c : cases) {
+    const Form& form = c.dialog.form;
+    EXPECT_NE(form.caption.find(c.title), std::string::npos) << form.caption;
+    for (const auto& [id, text] : c.labels) {
+      const Control& box = form[id];
+      const auto label = std::find_if(form.controls.begin(), form.controls.end(),
+                                      [&text](const Control& control) { return control.kind == ControlKind::kLabel && control.text == text; });
+      ASSERT_NE(label, form.controls.end()) << text;
+      EXPECT_LE(label->x + label->width, box.x) << text;
+      EXPECT_LT(label->y, box.y + box.height) << text;
+      EXPECT_GT(label->y + label->height, box.y) << text;
+    }
+  }
+}
+
 TEST_F(Pickers, OtherBankWithoutABankSaysSoAndStays) {
   driver.Set("bankCodeNames", "");
   Person([](FormController& dialog) {
@@ -90,7 +124,7 @@ TEST_F(Pickers, OtherBankWithoutABankSaysSoAndStays) {
   });
   EXPECT_EQ(driver.Call("OpenOtherDlg"), "-1001");
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0], std::make_pair(std::string(), std::string("請選擇轉入行庫別")));
+  EXPECT_EQ(dialogs.messages[0], std::make_pair(std::string("訊息"), std::string("請選擇轉入行庫別")));
 }
 
 TEST_F(Pickers, OftenAccountsAreThreeLinesARecordAndChooseTheRecordsFirst) {

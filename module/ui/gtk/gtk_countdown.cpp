@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -90,6 +91,17 @@ void DrawText(GtkWidget* widget, cairo_t* cr, CountdownUi& ui) {
   pango_font_description_set_weight(font, static_cast<PangoWeight>(800));
   pango_font_description_set_absolute_size(font, kTextPixels * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
+  // A text wider than the window is drawn smaller, never cut at its edge.
+  const int room = gtk_widget_get_allocated_width(widget) - 2 * kTextInset;
+  int size = kTextPixels * PANGO_SCALE;
+  int textWidth = 0;
+  pango_layout_get_pixel_size(layout, &textWidth, nullptr);
+  while (textWidth > room && size > PANGO_SCALE) {
+    size = std::min(size - PANGO_SCALE / 4, static_cast<int>(static_cast<long>(size) * room / textWidth));
+    pango_font_description_set_absolute_size(font, size);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_get_pixel_size(layout, &textWidth, nullptr);
+  }
   cairo_set_source_rgb(cr, 240 / 255.0, 240 / 255.0, 240 / 255.0);
   cairo_move_to(cr, kTextInset, kTextInset);
   pango_cairo_show_layout(cr, layout);
