@@ -153,7 +153,9 @@ function wrap(extension) {
     });
     served = { names, answer };
     return answer.then((done) => {
-      explanation = done.alone ? extension.explain() : done.error ? `${done.error.code}: ${done.error.message}` : "";
+      // The words with their code after them, as the host explains a call.
+      const named = (error) => say("pcsc.explained", pageLanguage(), { words: error.message, name: error.code });
+      explanation = done.alone ? extension.explain() : done.error ? named(done.error) : "";
       return done.ret;
     });
   };

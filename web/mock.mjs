@@ -785,7 +785,7 @@ export function installMockCard(script = {}) {
       if (refused) throw refused;
       const ret = outcome(name);
       const failed = ret !== 0 ? failureOf(name, ret, values.uiSW12 ?? 0) : null;
-      explanation = failed ? `${failed.code}: ${failed.message}` : "";
+      explanation = failed ? say("pcsc.explained", language, { words: failed.message, name: failed.code }) : "";
       return ret;
     },
     run: async (name, inputs = {}, outputs = []) => {

@@ -97,7 +97,7 @@ async function exercise({ openCard, CardError }, scope) {
   // A method that fails resolves to its ret, as the old pages compared it; uiSW12 and the words with it.
   assert.equal(await card.VerifyPIN(), -1001);
   assert.equal(await card.get.uiSW12, 0x1001);
-  assert.equal(card.explain(), "refused: refused");
+  assert.equal(card.explain(), "refused (refused)", "the words, then their code, as the host explains");
   asked({ expected: ["run VerifyPIN"], why: "the failed call's status word from its answer" });
   // Each operation in the order the page issued it, awaited or not, as the old synchronous control.
   card.FdChkCode = "1";
