@@ -91,7 +91,7 @@ std::optional<json> FeatureRequest(const std::string& reader) {
     if (result == SCARD_S_SUCCESS) {
       unsigned char bytes[256];
       DWORD length = 0;
-      probe["asked"] = SCardControl(card, feature::kGetFeatureRequest, nullptr, 0, bytes, sizeof bytes, &length);
+      probe["asked"] = SCardControl(card, SCARD_CTL_CODE(feature::kGetFeatureRequest), nullptr, 0, bytes, sizeof bytes, &length);
       probe["answer"] = BytesToHex(bytes, probe["asked"] == SCARD_S_SUCCESS ? length : 0);
       SCardDisconnect(card, SCARD_LEAVE_CARD);
     }

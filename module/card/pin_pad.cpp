@@ -55,7 +55,7 @@ void LearnReaderFeatures(lib& core) {
   std::uint8_t answer[256];
   std::uint32_t length = 0;
   const std::int32_t result =
-      core.platform.pcsc.Control(core.card, feature::kGetFeatureRequest, nullptr, 0, answer, sizeof answer, &length);
+      core.platform.pcsc.Control(core.card, core.platform.pcsc.ControlCode(feature::kGetFeatureRequest), nullptr, 0, answer, sizeof answer, &length);
   core.readerFeatures = result == 0 ? ReaderFeatures::Parse(answer, length) : ReaderFeatures{};
   core.keypadProperties = {};
   if (const auto tlv = core.readerFeatures.Code(feature::kGetTlvProperties)) {

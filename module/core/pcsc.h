@@ -60,6 +60,9 @@ class Pcsc {
   // As SCardGetAttrib: with a null buffer only the attribute's length comes back in *length; with a
   // buffer of *length bytes (at most kMaxAttribLength) the value and its length.
   virtual std::int32_t GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) = 0;
+  // SCARD_CTL_CODE of this system: the control code that reaches function `function` of a reader's
+  // driver (pcsc-lite and Windows make them differently).
+  virtual std::uint32_t ControlCode(std::uint32_t function) const = 0;
   // As SCardControl: a command to the reader's driver (the features of PC/SC part 10 among them);
   // the answer's length in *outLength, at most outSize.
   virtual std::int32_t Control(PcscHandle card, std::uint32_t code, const std::uint8_t* in, std::size_t inLength,

@@ -12,8 +12,9 @@ namespace corvane {
 // What a reader offers beyond commands to the card (PC/SC v2 part 10): each feature's tag and the
 // control code that reaches it, as the reader answers the feature request.
 namespace feature {
-// SCARD_CTL_CODE(3400) of pcsc-lite.
-inline constexpr std::uint32_t kGetFeatureRequest = 0x42000000u + 3400u;
+// The feature request is function 3400 of the reader's driver; each system makes its own control code
+// of a function number (Pcsc::ControlCode).
+inline constexpr std::uint32_t kGetFeatureRequest = 3400;
 inline constexpr std::uint8_t kVerifyPinStart = 0x01;
 inline constexpr std::uint8_t kVerifyPinFinish = 0x02;
 inline constexpr std::uint8_t kVerifyPinDirect = 0x06;

@@ -1,6 +1,11 @@
 #include "platform/pcsclite_pcsc.h"
 
+// The same calls on both systems: pcsc-lite's on Linux, winscard.dll's on Windows, where the ANSI
+// forms (SCardConnectA and the others) are the ones taken. Each makes its control codes its own way.
 #include <winscard.h>
+#if !defined(_WIN32)
+#include <reader.h>
+#endif
 
 #include <cstring>
 
@@ -94,6 +99,8 @@ std::int32_t PcscLite::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uin
   *length = static_cast<std::uint32_t>(given);
   return Result(rv);
 }
+
+std::uint32_t PcscLite::ControlCode(std::uint32_t function) const { return SCARD_CTL_CODE(function); }
 
 std::int32_t PcscLite::Control(PcscHandle card, std::uint32_t code, const std::uint8_t* in, std::size_t inLength,
                                std::uint8_t* out, std::size_t outSize, std::uint32_t* outLength) {

@@ -208,6 +208,9 @@ std::int32_t SimPcsc::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint
   return 0;
 }
 
+// As pcsc-lite makes them.
+std::uint32_t SimPcsc::ControlCode(std::uint32_t function) const { return 0x42000000u + function; }
+
 std::int32_t SimPcsc::Control(PcscHandle card, std::uint32_t, const std::uint8_t*, std::size_t, std::uint8_t*,
                               std::size_t, std::uint32_t* outLength) {
   std::int32_t result = 0;

@@ -77,6 +77,7 @@ class SimPcsc : public Pcsc {
   std::int32_t Transmit(PcscHandle card, std::uint32_t protocol, const std::uint8_t* command, std::size_t commandLength,
                         std::uint8_t* response, std::uint32_t* responseLength) override;
   // As a reader whose driver has no control commands (vpcd's): every one is refused.
+  std::uint32_t ControlCode(std::uint32_t function) const override;
   std::int32_t Control(PcscHandle card, std::uint32_t code, const std::uint8_t* in, std::size_t inLength,
                        std::uint8_t* out, std::size_t outSize, std::uint32_t* outLength) override;
 
