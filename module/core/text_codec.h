@@ -7,8 +7,10 @@
 
 namespace corvane {
 
-// Conversions between UTF-8, UTF-16 and the system's ANSI code page (Big5, CP950). A character that
-// the target cannot hold exactly becomes "?" (ANSI) or U+FFFD (UTF-16); nothing is approximated.
+// Conversions between UTF-8, UTF-16 and the ANSI form, Big5 as Windows' code page 950 has it: its
+// user-defined area (rare characters in names) as private-use characters, the same bytes on every
+// system from one table (cp950_table.inc). A character that the target cannot hold exactly becomes
+// "?" (ANSI) or U+FFFD (UTF-16); nothing is approximated.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::string Utf16ToAnsi(std::u16string_view text);

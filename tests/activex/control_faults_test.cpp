@@ -1,15 +1,9 @@
 // Nothing thrown inside the control crosses its interface: an allocation that fails anywhere in a
-// call, or a text converter that cannot be opened (iconv's modules missing), gives a result code.
-// This program fails allocations and iconv_open on demand, so it runs alone.
-#include <dlfcn.h>
-#include <iconv.h>
-
+// call gives a result code. This program fails allocations on demand, so it runs alone.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <new>
-#include <thread>
 
 #include "activex/control.h"
 #include "tests/support/command_driver.h"  // the core on fakes
@@ -23,12 +17,6 @@
 #define CORVANE_SANITIZED 1
 #endif
 #endif
-
-namespace {
-
-thread_local bool iconvMissing = false;
-
-}  // namespace
 
 #ifndef CORVANE_SANITIZED
 #define CORVANE_FAILING_ALLOCATIONS 1
@@ -60,17 +48,6 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #endif
-
-// The module's converters open through here: with iconvMissing set, as on a system without them.
-extern "C" iconv_t iconv_open(const char* to, const char* from) {
-  if (iconvMissing) {
-    errno = EINVAL;
-    return reinterpret_cast<iconv_t>(-1);
-  }
-  using Open = iconv_t (*)(const char*, const char*);
-  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "iconv_open"));
-  return real(to, from);
-}
 
 namespace corvane::testing {
 namespace {
@@ -119,21 +96,6 @@ TEST(ControlFaults, AnAllocationFailureAnywhereIsOutOfMemory) {
   EXPECT_EQ(page.PutText(name, u"after"), com::kOk);
 }
 #endif
-
-// Without the converters (a thread of its own opens them anew) the control answers a failure code.
-TEST(ControlFaults, MissingConvertersGiveAFailureCode) {
-  CoreSession session;
-  Page page(session);
-  ASSERT_EQ(page.Site("https://ebank.corvane.example/"), com::kOk);
-  com::HResult site = com::kOk, put = com::kOk;
-  std::thread([&] {
-    iconvMissing = true;
-    put = page.PutText(u"Remark", u"轉帳");
-    site = page.Site("https://ebank.corvane.example/transfer");
-  }).join();
-  EXPECT_EQ(site, com::kFail);
-  EXPECT_EQ(put, com::kFail);
-}
 
 }  // namespace
 }  // namespace corvane::testing
