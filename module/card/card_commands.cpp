@@ -83,7 +83,7 @@ std::int32_t SelectFiscApplication(lib& core) {
   core.keptPin.Clear();
   core.lastCheckCode.clear();
   core.block.WriteText(slot::kReaderName, core.selectedReaderName.Ansi());
-  core.block.WriteCardHandle(static_cast<std::uint32_t>(core.card));
+  core.block.WriteCardHandle(static_cast<std::uint64_t>(core.card));
   return 0;
 }
 

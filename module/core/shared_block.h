@@ -29,7 +29,10 @@ class SharedBlockStorage {
 
 // The layout every process of the system agrees on.
 namespace slot {
-inline constexpr BlockSlot kCardHandle{4, 4};
+// The card handle: its low 32 bits at offset 4, where every process has always read them; the high
+// 32 bits (a handle of 64-bit Windows is 64 bits wide) in the 4 bytes before, unused till then. Both
+// little-endian, written as one.
+inline constexpr BlockSlot kCardHandle{0, 8};
 // The 50 bytes of the kept PIN hold the PIN block and, after it, the card it was verified on (the
 // hexadecimal READ BINARY answer), so that it is never presented to another card.
 inline constexpr BlockSlot kKeptPin{8, 17};
@@ -63,8 +66,8 @@ class SharedBlock {
   bool ReadFlag(BlockSlot where) const;
   void WriteFlag(BlockSlot where, bool set);
 
-  std::uint32_t ReadCardHandle() const;
-  void WriteCardHandle(std::uint32_t handle);
+  std::uint64_t ReadCardHandle() const;
+  void WriteCardHandle(std::uint64_t handle);
 
  private:
   SharedBlockStorage& storage_;

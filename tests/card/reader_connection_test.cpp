@@ -51,7 +51,7 @@ TEST_F(ReaderConnection, ConnectCardConnectsExclusivelyAndStartsAFreshCardState)
   EXPECT_EQ(core.lastCheckCode, "");
   EXPECT_EQ(core.keptPin.Ansi(), "");
   EXPECT_EQ(core.block.ReadText(slot::kReaderName), kReader);
-  EXPECT_EQ(core.block.ReadCardHandle(), static_cast<std::uint32_t>(core.card));
+  EXPECT_EQ(core.block.ReadCardHandle(), static_cast<std::uint64_t>(core.card));
   EXPECT_EQ(std::stoi(driver.Get("ulState")) & 0x20, 0x20);
   EXPECT_EQ(driver.Get("baATR"), "3B8880014356424B53494D3100");
   EXPECT_EQ(driver.Get("ulLen"), "13");

@@ -69,11 +69,16 @@ TEST(SharedBlock, OnlyExactlyYCountsAsSet) {
   EXPECT_EQ(storage.Slot(slot::kPinPad).substr(0, 2), std::string("N\0", 2));
 }
 
-TEST(SharedBlock, CardHandleIsLittleEndian) {
+// A 64-bit handle whole; its low 32 bits where every process reads them, at offset 4.
+TEST(SharedBlock, CardHandleKeepsItsLow32BitsAtOffset4) {
   FakeBlockStorage storage;
   SharedBlock block(storage);
+  block.WriteCardHandle(0x0102030405060708);
+  EXPECT_EQ(storage.Slot(slot::kCardHandle), "\x04\x03\x02\x01\x08\x07\x06\x05");
+  EXPECT_EQ(storage.Slot(BlockSlot{4, 4}), "\x08\x07\x06\x05");
+  EXPECT_EQ(block.ReadCardHandle(), 0x0102030405060708u);
   block.WriteCardHandle(0x0A0B0C0D);
-  EXPECT_EQ(storage.Slot(slot::kCardHandle), "\x0D\x0C\x0B\x0A");
+  EXPECT_EQ(storage.Slot(slot::kCardHandle), std::string("\0\0\0\0\x0D\x0C\x0B\x0A", 8));
   EXPECT_EQ(block.ReadCardHandle(), 0x0A0B0C0Du);
 }
 
