@@ -1,12 +1,11 @@
 #include "card/apdu.h"
 
-#include <string.h>
-
 #include "core/hex.h"
+#include "core/secure_wipe.h"
 
 namespace corvane {
 
-Apdu::~Apdu() { explicit_bzero(data.data(), data.size()); }
+Apdu::~Apdu() { SecureWipe(data.data(), data.size()); }
 
 std::string HexByte(unsigned value) {
   const auto byte = static_cast<std::uint8_t>(value);

@@ -1,13 +1,12 @@
 #include "card/card_commands.h"
 
-#include <string.h>
-
 #include <vector>
 
 #include "card/reader_connection.h"
 #include "core/hex.h"
 #include "core/lib.h"
 #include "core/result_codes.h"
+#include "core/secure_wipe.h"
 
 namespace corvane {
 
@@ -39,7 +38,7 @@ std::int32_t TransmitApdu(lib& core, const Apdu& command) {
   core.receivedLength = lib::kResponseSize;
   const std::int32_t result = core.platform.pcsc.Transmit(core.card, static_cast<std::uint32_t>(core.ulProtocol),
                                                           bytes.data(), bytes.size(), core.response, &core.receivedLength);
-  explicit_bzero(bytes.data(), bytes.size());  // a PIN may have been in it
+  SecureWipe(bytes.data(), bytes.size());  // a PIN may have been in it
   TakeAnswer(core, result);
   return result;
 }

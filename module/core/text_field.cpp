@@ -1,14 +1,13 @@
 #include "core/text_field.h"
 
-#include <string.h>
-
+#include "core/secure_wipe.h"
 #include "core/text_codec.h"
 
 namespace corvane {
 
 void TextField::Wipe() {
-  explicit_bzero(wide_.data(), wide_.size() * sizeof(char16_t));
-  if (ansi_) explicit_bzero(ansi_->data(), ansi_->size());
+  SecureWipe(wide_.data(), wide_.size() * sizeof(char16_t));
+  if (ansi_) SecureWipe(ansi_->data(), ansi_->size());
 }
 
 TextField& TextField::operator=(const TextField& other) {

@@ -1,11 +1,11 @@
 #include "activex/com/com_types.h"
 
-#include <string.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/secure_wipe.h"
 
 namespace corvane::com {
 
@@ -59,7 +59,7 @@ Bstr AllocBstr(std::u16string_view text) {
 void FreeBstr(Bstr text) {
   if (text == nullptr) return;
   // A string may carry a PIN to the control: nothing of it stays in freed memory.
-  explicit_bzero(text, BstrByteLength(text));
+  SecureWipe(text, BstrByteLength(text));
   std::free(reinterpret_cast<unsigned char*>(text) - sizeof(std::uint32_t));
 }
 
