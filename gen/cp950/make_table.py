@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes module/core/cp950_table.inc, the one Big5 table of both builds, from a dump of code page 950
-as Windows converts it (code_page_dump.exe under Wine: scripts/build-windows builds it).
+as Windows converts it (code_page_dump.exe, run under Wine).
 
-    wine code_page_dump.exe > dump.txt && gen/cp950/make_table.py dump.txt [--check]
+    scripts/build-windows build-windows --target code_page_dump
+    WINEPREFIX=$PWD/build-windows/wine-prefix wine build-windows/code_page_dump.exe > dump.txt
+    gen/cp950/make_table.py dump.txt [--check]
 
 The dump must be whole: every code decodes to one character, every such character encodes to one
 code, and where two codes share a character the dump says which one encoding gives.

@@ -25,8 +25,12 @@ static_assert(pcsc::kInvalidHandle == pcsc::Error(SCARD_E_INVALID_HANDLE) && pcs
               pcsc::kRemovedCard == pcsc::Error(SCARD_W_REMOVED_CARD));
 // The module's reader state holds the 36 bytes of an answer to reset that Windows' record has; pcsc-lite's
 // answers are never longer.
+#if defined(_WIN32)
+static_assert(pcsc::kMaxAtr == sizeof SCARD_READERSTATE{}.rgbAtr);
+#else
 static_assert(pcsc::kMaxAtr >= MAX_ATR_SIZE);
 static_assert(pcsc::kMaxAttribLength == MAX_BUFFER_SIZE);
+#endif
 
 std::int32_t Result(LONG rv) { return static_cast<std::int32_t>(rv); }
 
