@@ -13,6 +13,7 @@
 #include "activex/command_entry.h"
 #include "core/lib.h"
 #include "platform/linux_process.h"
+#include "platform/standard_time.h"
 #include "platform/pcsclite_pcsc.h"
 #include "tests/support/fakes.h"
 #include "testkit/pcscwait/pcsc_wait.h"

@@ -18,6 +18,7 @@
 #include "platform/file_event_log.h"
 #include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"
+#include "platform/standard_time.h"
 #include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
 

@@ -8,6 +8,7 @@
 #include "core/lib.h"
 #include "platform/gtk_dialog_loader.h"
 #include "platform/linux_process.h"
+#include "platform/standard_time.h"
 #include "platform/pcsclite_pcsc.h"
 #include "platform/posix_shared_block.h"
 #include "testkit/nphost/host_session.h"
