@@ -44,6 +44,28 @@ TEST(Win32SharedBlock, TwoHoldersShareTheSlotsAndTheLastOneTakesTheBlockAway) {
   EXPECT_FALSE(MappingExists(name)) << "the kept PIN would outlive its processes";
 }
 
+// Another process (block_peer.exe, beside this program) sees what this one wrote and this one what it
+// wrote; the block lives on while this process holds it after the other has ended.
+TEST(Win32SharedBlock, AnotherProcessSharesIt) {
+  const std::wstring name = TestBlockName("process");
+  Win32SharedBlock storage(name);
+  SharedBlock block(storage);
+  block.WriteText(slot::kOptionData1, "\xA4\xA4 from the first");
+  std::wstring command = L"block_peer.exe " + name + L" \"\x4E2D from the first\" \"from the second\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+      << GetLastError();
+  WaitForSingleObject(process.hProcess, 30000);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u) << "2: it read something else; 1: it could not open the block";
+  EXPECT_EQ(block.ReadText(slot::kImprtAccnt), "from the second");
+}
+
 TEST(Win32SharedBlock, AMappingSmallerThanTheBlockIsRefused) {
   const std::wstring name = TestBlockName("small");
   HANDLE small = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str());
