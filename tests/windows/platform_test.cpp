@@ -78,6 +78,16 @@ TEST(Win32SharedBlock, AMappingSmallerThanTheBlockIsRefused) {
   CloseHandle(small);
 }
 
+TEST(Win32SharedBlock, AnObjectOfAnotherKindUnderTheNameIsRefused) {
+  const std::wstring name = TestBlockName("kind");
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(event, nullptr);
+  Win32SharedBlock storage(name);
+  EXPECT_FALSE(storage.Available());
+  CloseHandle(event);
+  EXPECT_FALSE(storage.Available()) << "refused for the process's life";
+}
+
 TEST(Win32SharedBlock, OnlyTheUserMayOpenIt) {
   const std::wstring name = TestBlockName("owner");
   Win32SharedBlock storage(name);

@@ -84,7 +84,8 @@ bool Win32SharedBlock::Open() {
   HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
                                       static_cast<DWORD>(kSharedBlockSize), name_.c_str());
   if (mapping == nullptr) {
-    refused_ = GetLastError() == ERROR_ACCESS_DENIED;  // another user's, or not a mapping
+    // Another user's, or an object of another kind under the name: not ours to use.
+    refused_ = GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_INVALID_HANDLE;
     return false;
   }
   const std::wstring mutexName = name_ + L".slots";
