@@ -465,11 +465,11 @@ export interface Operations {
   /** No refusal of its own. */
   ListReaders: { inputs: never; outputs: "iNoR" | "caReader1" | "caReader2" | "caReader3" | "caReader4" | "caReader5" | "caReader6" | "caReader7" | "caReader8" | "caReader9" | "caReader10" };
   /** Refusals: no-card-application */
-  ConnectCard: { inputs: "baReaderName"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "uiSW12" };
+  ConnectCard: { inputs: "baReaderName"; outputs: "ulProtocol" | "ulState" | "ulLen" | "baATR" | "uiSW12" | "baBuf" | "Pin" };
   /** No refusal of its own. */
-  DisConnectReader: { inputs: never; outputs: never };
+  DisConnectReader: { inputs: never; outputs: "baBuf" | "Pin" };
   /** No refusal of its own. */
-  DisConnectCard: { inputs: "iDisConnectType"; outputs: never };
+  DisConnectCard: { inputs: "iDisConnectType"; outputs: "baBuf" | "Pin" };
   /** No refusal of its own. */
   GetCardStatus: { inputs: "baReaderName"; outputs: "ulState" | "ulLen" | "baATR" };
   /** Refusals: connect-first */

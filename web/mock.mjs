@@ -156,6 +156,15 @@ export function installMockCard(script = {}) {
     session.kept = "";
     session.keptCard = false;
   };
+  // Letting go of the card forgets what the page wrote of a PIN too (baBuf, Pin): a VerifyPIN after it
+  // with nothing written is refused as empty.
+  const forgetEveryPin = () => {
+    forgetKeptPin();
+    delete values.baBuf;
+    delete values.Pin;
+    pinState.fault = 0;
+    pinState.length = 0;
+  };
   // The card's answer to a PIN block.
   const presentPin = (block) => {
     if (held().tries <= 0) return 0x6983;
@@ -486,7 +495,7 @@ export function installMockCard(script = {}) {
       return 0;
     },
     ConnectCard: () => {
-      forgetKeptPin();
+      forgetEveryPin();
       const ret = connectToCard();
       session.site = true;
       return ret;
@@ -494,7 +503,7 @@ export function installMockCard(script = {}) {
     DisConnectCard: () => {
       const handle = session.handle;
       letGo(number("iDisConnectType"));
-      forgetKeptPin();
+      forgetEveryPin();
       return handle ? 0 : PCSC.INVALID_HANDLE;
     },
     FiscListAccounts: () => readAccounts(),
@@ -585,7 +594,7 @@ export function installMockCard(script = {}) {
       letGo(0);
       const ret = session.context ? 0 : PCSC.INVALID_HANDLE;
       session.context = false;
-      forgetKeptPin();
+      forgetEveryPin();
       return ret;
     },
     ReConnectCard: () => {

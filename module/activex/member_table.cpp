@@ -46,6 +46,8 @@ const Names kImportAccounts = {"importaccount0", "importaccount1", "importaccoun
                                "importaccount4", "importaccount5", "importaccount6", "importaccount7"};
 const Names kTradeLog = {"tradeLog1", "tradeLog2", "tradeLog3", "tradeLog4", "tradeLog5",
                          "tradeLog6", "tradeLog7", "tradeLog8", "tradeLog9", "tradeLog10"};
+// What a page wrote of a PIN: letting go of the card empties them.
+const Names kPinTexts = {"baBuf", "Pin"};
 // The card's answer to a TAC request and the sealed option data.
 const Names kTacOutputs = {"PCode", "Account", "ICC", "TACLen", "TAC", "OptionData1", "uiSW12"};
 // What an inquiry reads: its check code and its account choice.
@@ -104,10 +106,10 @@ const std::vector<Row>& Rows() {
     P(6, "caReader3", kGetPut, kString, kSession),
     P(7, "caReader4", kGetPut, kString, kSession),
     P(8, "caReader5", kGetPut, kString, kSession),
-    M(9, "ConnectCard", kNone, {"baReaderName"}, {"ulProtocol", "ulState", "ulLen", "baATR", "uiSW12"}, {kNoCardApplication}),
+    M(9, "ConnectCard", kNone, {"baReaderName"}, Join({{"ulProtocol", "ulState", "ulLen", "baATR", "uiSW12"}, kPinTexts}), {kNoCardApplication}),
     P(10, "baReaderName", kGetPut, kString, kSession),
-    M(11, "DisConnectReader", kNone, {}, {}, {}),
-    M(12, "DisConnectCard", kNone, {"iDisConnectType"}, {}, {}),
+    M(11, "DisConnectReader", kNone, {}, kPinTexts, {}),
+    M(12, "DisConnectCard", kNone, {"iDisConnectType"}, kPinTexts, {}),
     P(13, "iDisConnectType", kGetPut, kLong, kPage, {&lib::iDisConnectType}),
     M(14, "GetCardStatus", kNone, {"baReaderName"}, {"ulState", "ulLen", "baATR"}, {}),
     P(15, "ulProtocol", kGetPut, kLong, kSession),

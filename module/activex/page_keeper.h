@@ -20,6 +20,7 @@ class PageKeeper {
  public:
   // Takes the values a new page starts with from the core object, which no page has used yet.
   explicit PageKeeper(lib& core);
+  ~PageKeeper();
   PageKeeper(const PageKeeper&) = delete;
   PageKeeper& operator=(const PageKeeper&) = delete;
 
@@ -44,7 +45,10 @@ class PageKeeper {
     void Enter();
 
    private:
+    friend class PageKeeper;
     void SwapWithCore();
+    // Empties what the page wrote of a PIN while its values are kept here (not the core's).
+    void ForgetPins();
 
     PageKeeper& keeper_;
     Values values_;
@@ -58,6 +62,7 @@ class PageKeeper {
   bool apart_ = false;
   Values fresh_;
   Page* active_ = nullptr;
+  std::vector<Page*> pages_;  // every page that lives now
 };
 
 }  // namespace corvane

@@ -70,7 +70,7 @@ std::int32_t VerifyWithCard(lib& core, const KeypadPrompt& prompt) {
   } else {
     if (core.baBuf.Empty()) return core.Refuse(kEmptyPinInput);
     if (!referenceOk) return core.Refuse(kZeroPinReference);
-    // A baBuf that an earlier call already turned into a block is sent again as it is.
+    // A baBuf that an earlier call of this card session turned into a block is sent again as it is.
     if (!IsPinBlock(core.baBuf.Ansi())) {
       const DecodedPin decoded = DecodePinInput(core.baBuf.Ansi(), core.tokenKey);
       if (decoded.fault != PinFault::None) return RefusalFor(core, decoded.fault);
@@ -163,6 +163,11 @@ void ForgetKeptPin(lib& core) {
   core.keptPinCard.clear();
   core.block.Wipe(slot::kKeptPin);
   core.block.Wipe(slot::kKeptPinCard);
+}
+
+void ForgetEveryPin(lib& core) {
+  ForgetKeptPin(core);
+  core.ForgetPagePins();
 }
 
 std::string ReadCardIdentity(lib& core) {

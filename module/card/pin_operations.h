@@ -30,6 +30,10 @@ bool PresentKeptPin(lib& core);
 // Forgets the kept PIN here and in the shared block.
 void ForgetKeptPin(lib& core);
 
+// The card is let go of: the kept PIN and every page's PIN texts go with it, so that no later VERIFY
+// can send a PIN nobody typed again.
+void ForgetEveryPin(lib& core);
+
 // The card's identity: its READ BINARY answer as hexadecimal text, empty when it gave none.
 std::string ReadCardIdentity(lib& core);
 

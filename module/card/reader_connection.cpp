@@ -21,6 +21,13 @@ void PrepareReaderState(lib& core) {
   core.readerState.eventState = 0;
 }
 
+// The card session ended: nothing of a PIN stays, nor the key other processes decoded with (a key a
+// page writes before its next ConnectCard is that session's, and stays).
+void EndCardSession(lib& core) {
+  ForgetEveryPin(core);
+  core.block.Wipe(slot::kTokenKey);
+}
+
 }  // namespace
 
 // A context made again replaces the process's earlier one: pcscd allows a machine only so many, and
@@ -37,7 +44,7 @@ void ConnectReader(lib& core, std::int32_t& ret) {
 void DisConnectReader(lib& core, std::int32_t& ret) {
   ReleaseCard(core, pcsc::kLeaveCard);
   ret = core.platform.pcsc.ReleaseContext(core.context);
-  ForgetKeptPin(core);
+  EndCardSession(core);
 }
 
 void ListReaders(lib& core, std::int32_t& ret) {
@@ -80,7 +87,7 @@ bool LetGoOfPulledCard(lib& core) {
   if (core.platform.pcsc.GetStatusChange(core.context, 0, &state) != 0 || (state.eventState & pcsc::kStatePresent) != 0)
     return false;
   ReleaseCard(core, pcsc::kLeaveCard);
-  ForgetKeptPin(core);
+  EndCardSession(core);
   core.pinPermit = false;
   return true;
 }
@@ -101,13 +108,13 @@ std::int32_t ConnectToCard(lib& core) {
 }
 
 std::int32_t ConnectCard(lib& core) {
-  ForgetKeptPin(core);
+  ForgetEveryPin(core);
   return ConnectToCard(core);
 }
 
 void DisConnectCard(lib& core, std::int32_t& ret) {
   ret = core.platform.pcsc.Disconnect(core.card, LettingGo(core, static_cast<std::uint32_t>(core.iDisConnectType)));
-  ForgetKeptPin(core);
+  EndCardSession(core);
 }
 
 void GetCardStatus(lib& core, std::int32_t& ret) {

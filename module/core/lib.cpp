@@ -158,7 +158,20 @@ void lib::PutCurAccntIndex(std::int32_t value) {
 void lib::PutTokenKey(std::int32_t value) {
   tokenKey = value;
   tokenKeyText = std::to_string(value);
-  block.WriteText(slot::kTokenKey, tokenKeyText);
+  ShareTokenKey(tokenKeyText);
+}
+
+void lib::ShareTokenKey(const std::string& text) {
+  if (keptPinStaysHere) block.Wipe(slot::kTokenKey);
+  else block.WriteText(slot::kTokenKey, text);
+}
+
+void lib::ForgetPagePins() {
+  baBuf = TextField();
+  Pin = TextField();
+  pinFault = PinFault::None;
+  pinLength = 0;
+  if (forgetOtherPagesPins) forgetOtherPagesPins();
 }
 
 std::int32_t lib::Refuse(std::int32_t detail) {

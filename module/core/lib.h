@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -113,9 +114,15 @@ class lib {
   std::string curAccntIndexText;
   std::string loginRecord1, loginRecord2;
 
-  // The kept PIN and its card stay in this process, out of the shared block (a host that is the
-  // browser's only process has nobody to hand them to).
+  // The kept PIN, its card and the pages' PIN key stay in this process, out of the shared block (a
+  // host that is the browser's only process has nobody to hand them to).
   bool keptPinStaysHere = false;
+
+  // What pages wrote of a PIN (baBuf, Pin, and the blocks VerifyPIN left there) lives no longer than
+  // the card session: forgets this object's now, and every other page's through the page keeper,
+  // which sets forgetOtherPagesPins where pages are kept apart.
+  std::function<void()> forgetOtherPagesPins;
+  void ForgetPagePins();
 
   // Property writes and reads with behaviour beyond storage. Text writes whose ANSI form is longer
   // than kMaxTextBytes are ignored; PutText reports whether the write was taken.
@@ -139,6 +146,9 @@ class lib {
   void PutIResetType(std::int32_t value);
   void PutCurAccntIndex(std::int32_t value);
   void PutTokenKey(std::int32_t value);
+  // The key's decimal text for other browser processes; a host that is the browser's only one keeps
+  // it to itself.
+  void ShareTokenKey(const std::string& text);
   bool IsPinPadReader();
 
   // The object serves one call at a time: the front-ends hold this for each call, so a call from

@@ -55,7 +55,7 @@ void RunPicker(lib& core, PickerDialog& dialog, bool withLineIndex, std::int32_t
   if (withLineIndex) core.comboIndex.AssignAnsi(dialog.choice.lineIndex);
   core.block.WriteFlag(slot::kImportChosen, true);
   core.block.WriteText(slot::kImprtAccnt, core.ImprtAccnt.Ansi());
-  core.block.WriteText(slot::kTokenKey, std::to_string(core.tokenKey));
+  core.ShareTokenKey(std::to_string(core.tokenKey));
   ret = 0;
 }
 

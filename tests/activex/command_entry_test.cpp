@@ -224,6 +224,18 @@ TEST_F(CommandEntry, DecimalMirrorsReachTheSharedBlock) {
   EXPECT_EQ(storage.Slot(slot::kOptionData1).substr(0, 4), std::string("opt\0", 4));
   EXPECT_EQ(core.tokenKeyText, "123456");
   EXPECT_EQ(driver.Get("tokenKey"), "0") << "write-only";
+  driver.Call("DisConnectCard");
+  EXPECT_EQ(storage.Slot(slot::kTokenKey), std::string(slot::kTokenKey.size, '\0')) << "the key goes with the card";
+  EXPECT_EQ(core.tokenKeyText, "123456") << "the page's own key stays";
+}
+
+// A host that is the browser's only process hands nothing on: the key never reaches the block.
+TEST_F(CommandEntry, AHostOfItsOwnKeepsTheKeyOutOfTheSharedBlock) {
+  core.keptPinStaysHere = true;
+  storage.Write(slot::kTokenKey, reinterpret_cast<const std::uint8_t*>("4242"), 5);
+  driver.Set("tokenKey", "123456");
+  EXPECT_EQ(storage.Slot(slot::kTokenKey), std::string(slot::kTokenKey.size, '\0'));
+  EXPECT_EQ(core.tokenKeyText, "123456");
 }
 
 TEST_F(CommandEntry, ReaderSelectionSetsThePinPadAndPullPlugFlags) {

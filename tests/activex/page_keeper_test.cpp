@@ -10,6 +10,7 @@
 #include "activex/property_table.h"
 #include "activex/page_fields.h"
 #include "activex/page_keeper.h"
+#include "card/reader_connection.h"
 #include "core/text_codec.h"
 #include "tests/support/card_fixture.h"
 
@@ -83,6 +84,31 @@ TEST_F(PageKeeperFixture, APageThatGoesTakesItsValuesWithIt) {
   EXPECT_EQ(core.TAC.Wide(), u"before any page");
   EXPECT_EQ(core.uiSW12, 0);
   EXPECT_EQ(pages.Active(), nullptr);
+}
+
+
+// Letting go of the card empties what every page wrote of a PIN, the pages whose values are kept
+// aside as well as the one whose values the core holds; the rest of their values stay.
+TEST_F(PageKeeperFixture, LettingGoOfTheCardEmptiesEveryPagesPinTexts) {
+  pages.KeepApart();
+  PageKeeper::Page first(pages), second(pages), third(pages);
+  for (PageKeeper::Page* page : {&first, &second}) {
+    page->Enter();
+    core.baBuf.AssignAnsi("1234FFFFFFFFFFFF");
+    core.PutPin(u"802957");
+    core.TAC.AssignAnsi("0123456789ABCDEF");
+  }
+  third.Enter();
+  std::int32_t ret = 0;
+  DisConnectCard(core, ret);
+  for (PageKeeper::Page* page : {&first, &second}) {
+    page->Enter();
+    EXPECT_EQ(core.baBuf.Ansi(), "");
+    EXPECT_EQ(core.Pin.Ansi(), "");
+    EXPECT_FALSE(core.Pin.EverSet()) << "as a page that never wrote it";
+    EXPECT_EQ(core.pinLength, 0u);
+    EXPECT_EQ(core.TAC.Ansi(), "0123456789ABCDEF") << "the page's other values stay";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "card/pin_operations.h"
+#include "card/reader_connection.h"
 #include "tests/support/card_fixture.h"
 
 namespace corvane::testing {
@@ -165,6 +166,56 @@ TEST_F(Pin, KeptPinVerification) {
   core.keptPin.Clear();
   EXPECT_EQ(VerifyKeptPin(core), -1001) << "an empty kept PIN never reaches the card";
   EXPECT_EQ(SentSince(mark).size(), 0u);
+}
+
+
+// The PIN texts live as long as the card session: each way of letting go of the card empties the
+// page's baBuf and Pin (the block VerifyPIN left there included), so that a VerifyPIN on the next
+// connection with nothing written is refused and sends no VERIFY; a session that ends takes the key
+// in the shared block too (a ConnectCard begins one, and the page may have written its key before).
+TEST_F(Pin, LettingGoOfTheCardForgetsWhatThePageWroteOfThePin) {
+  struct Way {
+    const char* name;
+    std::function<void(CardSession&)> letGo;
+    bool keyStays;
+  };
+  const Way ways[] = {
+      {"DisConnectCard", [](CardSession& s) { s.driver.Call("DisConnectCard"); }, false},
+      {"DisConnectReader", [](CardSession& s) { s.driver.Call("DisConnectReader"); }, false},
+      {"ConnectCard again", [](CardSession& s) { s.driver.Connect(kBankPage); }, true},
+      {"the card pulled", [](CardSession& s) {
+         s.pcsc.Pull(kReader);
+         EXPECT_TRUE(LetGoOfPulledCard(s.core));
+         s.pcsc.Insert(kReader, TwoAccountCard());
+       }, false},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    CardSession s;
+    s.Connect();
+    s.driver.Set("tokenKey", "123456");
+    s.Verify("DCFI");
+    s.driver.Set("Pin", "DCFICD");
+    EXPECT_EQ(s.driver.Get("baBuf"), std::string(16, '*')) << "the block, right after VerifyPIN";
+    EXPECT_EQ(s.core.baBuf.Ansi(), "1234FFFFFFFFFFFF");
+    EXPECT_EQ(s.core.block.ReadText(slot::kTokenKey), "123456");
+    way.letGo(s);
+    EXPECT_EQ(s.core.baBuf.Ansi(), "");
+    EXPECT_EQ(s.core.Pin.Ansi(), "");
+    EXPECT_EQ(s.core.pinLength, 0u);
+    EXPECT_EQ(s.core.block.ReadText(slot::kTokenKey), way.keyStays ? "123456" : "");
+    EXPECT_EQ(s.core.keptPin.Ansi(), "");
+    s.driver.Call("ConnectReader");
+    s.driver.Set("baReaderName", kReader);
+    ASSERT_EQ(s.driver.Connect(kBankPage), "0");
+    s.driver.Set("bPq", "16");
+    const std::size_t mark = s.Mark();
+    EXPECT_EQ(s.driver.Call("VerifyPIN"), "-1001");
+    EXPECT_EQ(s.driver.Get("uiSW12"), "1013") << "empty, as nothing was written";
+    for (const auto& command : s.SentSince(mark)) EXPECT_NE(command[1], 0x20) << "no VERIFY";
+    EXPECT_FALSE(s.core.pinPermit);
+    EXPECT_EQ(s.driver.Call("ChangePIN"), "-1001") << "no new PIN either";
+  }
 }
 
 }  // namespace

@@ -266,8 +266,8 @@ TEST_F(PcscdSession, TheNativeHostTellsCardsComingAndGoing) {
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
-// The browser's host is the browser's only process: the PIN it keeps stays in it, and no file under
-// /dev/shm (the shared block among them) ever holds the PIN in any form.
+// The browser's host is the browser's only process: the PIN it keeps and the pages' key stay in it,
+// and no file under /dev/shm (the shared block among them) ever holds the PIN in any form or the key.
 TEST_F(PcscdSession, TheBrowsersHostKeepsThePinOutOfSharedMemory) {
   std::string card = kCard;
   card.replace(card.find("pin = 1234"), 10, "pin = 802957");
@@ -277,8 +277,8 @@ TEST_F(PcscdSession, TheBrowsersHostKeepsThePinOutOfSharedMemory) {
   std::string shared;
   for (const auto& [op, name, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
            {"mth", "ConnectReader", ""}, {"mth", "ListReaders", ""}, {"set", "baReaderName", "\"" + kReader0 + "\""},
-           {"mth", "ConnectCard", ""}, {"set", "bPq", "16"}, {"set", "baBuf", "\"802957\""}, {"mth", "VerifyPIN", ""},
-           {"get", "uiSW12", ""}, {"set", "FdChkCode", "\"20000003\""}, {"mth", "GenLoginData", ""}}) {
+           {"mth", "ConnectCard", ""}, {"set", "tokenKey", "417305"}, {"set", "bPq", "16"}, {"set", "baBuf", "\"802957\""},
+           {"mth", "VerifyPIN", ""}, {"get", "uiSW12", ""}, {"set", "FdChkCode", "\"20000003\""}, {"mth", "GenLoginData", ""}}) {
     const std::string answer = host.Ask(kPage, op, name, value);
     ASSERT_NE(answer.find("\"ok\":true"), std::string::npos) << name << ": " << answer;
     if (name == "uiSW12") {
@@ -292,6 +292,7 @@ TEST_F(PcscdSession, TheBrowsersHostKeepsThePinOutOfSharedMemory) {
   for (const std::string& pin : std::vector<std::string>{"802957", "802957FFFFFFFFFF", std::string("\x80\x29\x57", 3),
                                                          std::string("8\0" "0\0" "2\0" "9\0" "5\0" "7\0", 12)})
     EXPECT_EQ(shared.find(pin), std::string::npos) << "the PIN under /dev/shm";
+  EXPECT_EQ(shared.find("417305"), std::string::npos) << "the key under /dev/shm";
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
@@ -480,22 +481,27 @@ TEST_F(PcscdSession, TheHostKeepsNoPinInItsMemory) {
   // While the card is connected the module keeps the PIN it verified, for the countdown: the search
   // finds it there.
   ASSERT_NE(MemoryOf(host.Pid()).find(newPin + "FFFFFFFF"), std::string::npos) << "the kept PIN, before the card is let go of";
+  // Neither PIN in any form once the card is let go of, with the page still open (its baBuf held the
+  // block VerifyPIN left, its Pin the new PIN), nor after the page left.
+  const auto holdsNoPin = [&](const std::string& when) {
+    const std::string image = MemoryOf(host.Pid());
+    ASSERT_NE(image.find("ebank.corvane.example"), std::string::npos) << "the image holds what the host keeps";
+    for (const auto& [pin, key] : {std::pair{oldPin, oldKey}, std::pair{newPin, newKey}}) {
+      const std::string block = pin + std::string(16 - pin.size(), 'F');
+      std::string bytes;
+      for (std::size_t i = 0; i < block.size(); i += 2) bytes += static_cast<char>(std::stoi(block.substr(i, 2), nullptr, 16));
+      for (const std::string& form : {pin, block, bytes, scrambled(pin, key), Utf16(pin), Utf16(block), Utf16(scrambled(pin, key))}) {
+        EXPECT_EQ(image.find(form), std::string::npos) << "a form of the PIN " << pin << " in the host's memory " << when;
+      }
+    }
+  };
   ASSERT_TRUE(ok(ask("mth", "DisConnectCard")));
+  holdsNoPin("after DisConnectCard, the page still open");
   host.Send(R"({"id":99,"op":"leave","doc":"1"})");
   page.Answer();
   host.Send(R"({"id":100,"op":"pages","count":0})");
   page.Answer();
-
-  const std::string image = MemoryOf(host.Pid());
-  ASSERT_NE(image.find("ebank.corvane.example"), std::string::npos) << "the image holds what the host keeps";
-  for (const auto& [pin, key] : {std::pair{oldPin, oldKey}, std::pair{newPin, newKey}}) {
-    const std::string block = pin + std::string(16 - pin.size(), 'F');
-    std::string bytes;
-    for (std::size_t i = 0; i < block.size(); i += 2) bytes += static_cast<char>(std::stoi(block.substr(i, 2), nullptr, 16));
-    for (const std::string& form : {pin, block, bytes, scrambled(pin, key), Utf16(pin), Utf16(block), Utf16(scrambled(pin, key))}) {
-      EXPECT_EQ(image.find(form), std::string::npos) << "a form of the PIN " << pin << " in the host's memory";
-    }
-  }
+  holdsNoPin("after the page left");
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
