@@ -147,11 +147,36 @@ function wellFormed(message) {
   return inputs !== null && typeof inputs === "object" && !Array.isArray(inputs) && Array.isArray(outputs);
 }
 
+// The tabs bank pages connected from: a tab they opened is one a page of the bank's site opened.
+const bankTabs = new Set();
+
+// Whether a page of the bank's site may have reached this page's window before its card object was
+// made (content.js): an opener of its origin holds it, or it has no opener now and the tab that
+// opened it is, or was, the bank's (an opener that dropped its link looks like noopener: both are
+// refused, the browser tells them apart to no extension). A tab another site opened is served.
+async function openedByBank(sender, opened) {
+  const reach = opened && opened.opener;
+  if (reach === "reachable") return true;
+  if (reach === "foreign") return false;
+  const openerTab = sender.tab.openerTabId;
+  if (openerTab === undefined) return false;
+  if (bankTabs.has(openerTab) || (typeof opened.referrer === "string" && allowedPage(opened.referrer))) return true;
+  try {
+    const tab = await chrome.tabs.get(openerTab);
+    return typeof tab.url === "string" && allowedPage(tab.url);
+  } catch (e) {
+    return false;  // the tab that opened it is gone
+  }
+}
+
 // One connection per page (one document); the page's address is the one the browser gives for it.
 chrome.runtime.onConnect.addListener((pagePort) => {
   const page = withoutFragment(pagePort.sender && pagePort.sender.url);
   const fromTab = Boolean(pagePort.sender && pagePort.sender.tab);
   const bank = fromTab && allowedPage(page);
+  if (bank) bankTabs.add(pagePort.sender.tab.id);
+  // Decided once for the page, with what its first request tells.
+  let refused = null;
   const doc = String(nextDoc++);
   const post = (message) => {
     try {
@@ -170,13 +195,24 @@ chrome.runtime.onConnect.addListener((pagePort) => {
       tellPages();
     });
   }
-  pagePort.onMessage.addListener((message) => {
+  pagePort.onMessage.addListener(async (message) => {
     const language = wordsLanguage(message.lang);
     const respond = (reply) => post(Object.assign({}, inLanguage(reply, language), { seq: message.seq },
                                                   hello ? { session: hello.session } : {}));
     if (!bank) {
       // The detail the module itself gives a site it does not serve.
       respond(trouble("refused-origin", {}, { code: REFUSAL_DETAIL["connect-first"] }));
+      return;
+    }
+    if (refused === null) refused = openedByBank(pagePort.sender, message.opened);
+    if (await refused) {
+      const reply = trouble("opened-by-page");
+      if (message.op === "status") {
+        respond({ ok: true, value: { ready: false, code: reply.error, kind: reply.kind, message: inLanguage(reply, language).message,
+                                     extension: EXTENSION_VERSION } });
+      } else {
+        respond(reply);
+      }
       return;
     }
     if (page.length > MAX_PAGE_ADDRESS) {

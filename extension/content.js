@@ -8,6 +8,15 @@
 // listens for it; the card object offers its other end in an event it dispatches before any page script
 // exists, and this script takes the first such end only. Nothing of the card travels on window messages.
 //
+// A page opened from another page of the bank's site may live in a window that page could reach before
+// this script and the card object ran: a window an opener of the same origin makes starts as an empty
+// document of that origin, the browser keeps its window (and what the opener put there: listeners,
+// replaced built-ins, an object under the card object's name) for the page it loads, and an opener
+// that dropped its `opener` link after that looks like one opened with noopener. Such a page is not
+// served: this script tells the extension who could have reached the window (this script's own view of
+// `opener`, which no page script changes, and the page's referrer), the extension adds the browser's
+// record of the tab that opened it, and each request of a page it refuses is answered "opened-by-page".
+//
 // When the extension is updated, reloaded or removed, this script stays in the page cut off from it
 // (Chromium) or is gone (Firefox); a new version's script cannot join the channel, so each request is
 // taken at once ("taken") and one that reaches a script cut off is answered "extension-updated" (the
@@ -28,6 +37,25 @@
       return false;
     }
   }
+
+  // "reachable": an opener of this origin holds the window; "foreign": an opener of another origin
+  // (it cannot script the window); "none": no opener now (there may have been one).
+  function openerReach() {
+    let opener = null;
+    try {
+      opener = window.opener;
+    } catch (e) {
+      return "reachable";
+    }
+    if (opener === null) return "none";
+    try {
+      return typeof opener.location.href === "string" ? "reachable" : "foreign";
+    } catch (e) {
+      return "foreign";
+    }
+  }
+  // Taken before any page script runs.
+  const opened = { opener: openerReach(), referrer: document.referrer };
 
   let page = null;  // this end of the page's channel
   let port = null;
@@ -70,7 +98,7 @@
     }
     waiting.set(seq, lang);
     try {
-      connection().postMessage({ seq, op, name, value, inputs, outputs, lang,
+      connection().postMessage({ seq, op, name, value, inputs, outputs, lang, opened,
                                  session: typeof session === "string" ? session : null });
     } catch (e) {
       // The extension was updated or stopped under this page between the check and now.

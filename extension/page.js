@@ -16,14 +16,21 @@
 // reloaded or removed under the page) is answered "extension-updated".
 (() => {
   "use strict";
-  if (window.corvaneCard) return;
   // The built-ins, as they are before any page script could change them.
   const apply = Reflect.apply;
   const defineProperty = Object.defineProperty;
+  const describe = Object.getOwnPropertyDescriptor;
+  // Never behind an object of someone else's: one a script put here first is replaced. One that cannot
+  // be is an earlier version's card object (the extension was updated under the open page, which
+  // keeps it), or an object of a script that reached this window before this one ran: only an opener
+  // can, and the extension's script serves no window an opener of the bank's site holds (content.js).
+  const before = describe(window, "corvaneCard");
+  if (before !== undefined && !before.configurable) return;
   const freeze = Object.freeze;
   const nullObject = Object.create.bind(null, null);
-  const getter = (type, name) => Object.getOwnPropertyDescriptor(type.prototype, name).get;
-  const setter = (type, name) => Object.getOwnPropertyDescriptor(type.prototype, name).set;
+  const getter = (type, name) => describe(type.prototype, name).get;
+  const setter = (type, name) => describe(type.prototype, name).set;
+  const ProxyType = Proxy;
   const PromiseType = Promise;
   const then = Promise.prototype.then;
   const ErrorType = Error;
@@ -61,19 +68,20 @@
   let watching = false;  // the host was asked to send this page the card events
   let session = null;  // the card host's session of this page's card work
 
-  // Properties are defined, never assigned: no setter a page script put on a prototype sees them.
+  // Properties are defined, never assigned, from descriptors without a prototype: no setter or getter
+  // a page script put on a prototype sees them.
   const ERROR_FIELDS = ["code", "kind", "detail", "ret", "uiSW12", "outputs", "dialog"];
   function own(target, fields) {
     for (let i = 0; i < ERROR_FIELDS.length; ++i) {
-      defineProperty(target, ERROR_FIELDS[i], { value: fields[ERROR_FIELDS[i]], writable: true, enumerable: true,
-                                                configurable: true });
+      defineProperty(target, ERROR_FIELDS[i], { __proto__: null, value: fields[ERROR_FIELDS[i]], writable: true,
+                                                enumerable: true, configurable: true });
     }
     return target;
   }
 
   function failure(reply) {
     return own(new ErrorType(reply.message), { code: reply.error, kind: reply.kind, detail: reply.code, ret: reply.ret,
-                                               uiSW12: reply.uiSW12, outputs: reply.outputs, dialog: reply.dialog });
+                                               uiSW12: reply.uiSW12, outputs: bare(reply.outputs, false), dialog: reply.dialog });
   }
 
   // What a request resolves to when it is an object: a copy without a prototype, so that resolving it
@@ -82,11 +90,12 @@
   const hasOwn = Object.prototype.hasOwnProperty;
   // A field of a message, read without asking a prototype.
   const field = (from, key) => (apply(hasOwn, from, [key]) ? from[key] : undefined);
-  function bare(value) {
+  // The same one level down: the outputs of an answer, read by the page name by name.
+  function bare(value, deep) {
     if (typeof value !== "object" || value === null) return value;
     const copy = nullObject();
     const keys = keysOf(value);
-    for (let i = 0; i < keys.length; ++i) copy[keys[i]] = value[keys[i]];
+    for (let i = 0; i < keys.length; ++i) copy[keys[i]] = deep ? bare(value[keys[i]], false) : value[keys[i]];
     return copy;
   }
 
@@ -107,7 +116,7 @@
     if (reply.session && (cardWork || reply.error === "session-lost")) session = reply.session;
     if (op === "mth") explanation = reply.explain || "";
     if (op === "run") {
-      if (reply.ok) pending.resolve(bare({ ret: reply.ret, uiSW12: reply.uiSW12, outputs: reply.outputs }));
+      if (reply.ok) pending.resolve(bare({ ret: reply.ret, uiSW12: reply.uiSW12, outputs: reply.outputs }, true));
       else pending.reject(failure(reply));
     } else if (op === "status") {
       pending.resolve(bare(reply.ok ? reply.value : { ready: false, code: reply.error, kind: reply.kind, message: reply.message }));
@@ -148,13 +157,25 @@
                          value: field(f, "value"), inputs: field(f, "inputs"), outputs: field(f, "outputs") }]);
   }
 
+  // A promise that `await` takes without asking Promise.prototype for its constructor (a getter a page
+  // script put there would be handed the promise, and with it the answer).
+  function guarded(promise) {
+    defineProperty(promise, "constructor", { __proto__: null, value: PromiseType });
+    return promise;
+  }
+
   function ask(op, fields) {
-    return new PromiseType((resolve, reject) => {
+    return guarded(new PromiseType((resolve, reject) => {
       const id = ++seq;
       waiting[id] = { op, fields, resolve, reject, timer: null };
       send(id);
-    });
+    }));
   }
+
+  // For the page library (@corvane/card), which loads after the page's first scripts: the built-ins it
+  // uses, as they were before any page script ran.
+  const originals = freeze({ __proto__: null, Promise: PromiseType, Proxy: ProxyType, Error: ErrorType, apply, defineProperty,
+                             hasOwn, keys: keysOf });
 
   const card = freeze({
     run: (name, inputs = {}, outputs = []) => ask("run", { name, inputs, outputs }),
@@ -177,7 +198,8 @@
       apply(then, ask("watch", {}), [undefined, () => { watching = false; }]);
     },
     removeEventListener: (type, listener) => apply(unlisten, events, [StringType(type), listener]),
+    originals,
   });
-  defineProperty(window, "corvaneCard", { value: card });
+  defineProperty(window, "corvaneCard", { value: card, enumerable: false, configurable: false, writable: false });
   apply(dispatch, window, [new EventType("corvanecardready")]);
 })();

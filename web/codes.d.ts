@@ -40,6 +40,7 @@ export type Code =
   | "not-connected"
   | "no-pin-permit"
   | "bad-input"
+  | "opened-by-page"
   | "address-too-long"
   | "too-large"
   | "too-long"

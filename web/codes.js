@@ -118,6 +118,9 @@ export const PAGE_CODES = Object.freeze({
  "bad-input": {
   "kind": "page"
  },
+ "opened-by-page": {
+  "kind": "page"
+ },
  "address-too-long": {
   "kind": "page"
  },
@@ -213,6 +216,7 @@ export const WORDS = Object.freeze({
   "code.not-connected": "the card is not connected; call ConnectReader and ConnectCard first",
   "code.no-pin-permit": "the PIN was not verified on this card; call VerifyPIN first",
   "code.bad-input": "the card module refused an input of the page (detail {detail})",
+  "code.opened-by-page": "this page was opened from another page of the bank's site, whose scripts could reach its window before the card object was made: the card is not served here. Open a page that uses the card in the same window (location.assign), not from another page (window.open, a link with a target, a link the customer opens in a new tab)",
   "code.address-too-long": "the page's address is longer than 1023 characters",
   "code.too-large": "the request is larger than 64 KiB",
   "code.too-long": "{name} takes at most 2500 bytes of Big5 text",
@@ -390,6 +394,7 @@ export const WORDS = Object.freeze({
   "code.not-connected": "晶片金融卡尚未連接；請先呼叫 ConnectReader 和 ConnectCard",
   "code.no-pin-permit": "這張晶片金融卡尚未驗證密碼；請先呼叫 VerifyPIN",
   "code.bad-input": "晶片金融卡模組拒絕了網頁的輸入資料（代碼 {detail}）",
+  "code.opened-by-page": "本網頁是從本行網站的另一個網頁開啟的，該網頁的程式可能在晶片卡物件建立前就已接觸本網頁的視窗，因此本網頁不提供晶片卡服務。使用晶片卡的網頁請在同一視窗開啟（location.assign），勿從另一個網頁開啟（window.open、設定 target 的連結、客戶以新分頁開啟的連結）",
   "code.address-too-long": "網頁的網址超過 1023 個字元",
   "code.too-large": "要求的資料超過 64 KiB",
   "code.too-long": "{name} 最多只能接受 2500 位元組的 Big5 文字",

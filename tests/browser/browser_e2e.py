@@ -12,7 +12,8 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import BANK, OTHER, Rig, arguments, check_private, check_signed_login, private_pages  # noqa: E402
+from browser_rig import (BANK, OTHER, WATCHED, Rig, arguments, check_popups, check_private, check_signed_login,  # noqa: E402
+                         popup_pages, private_pages)
 
 
 def main():
@@ -43,7 +44,11 @@ def main():
         # A page whose first script listens to everything, then one whose first script replaces the
         # built-ins: each signs a login, and neither script sees the card's traffic or forges it.
         if not args.host_checks_only:
-            check_private(rig.open(private_pages(rig), 90, reports=2))
+            check_private(rig.open(private_pages(rig), 180, reports=len(WATCHED)))
+            # A bank page opened by another, whose first script wrapped window.open, is not served.
+            for mode, address, reports in popup_pages(rig):
+                logs = rig.open(address, 60, reports=reports, popups=True)
+                check_popups(mode, logs if isinstance(logs, list) else [logs])
         # A host of another major version serves no request, and the page is told which to update.
         rig.use_host(os.path.join(os.path.dirname(os.path.abspath(__file__)), "other_version_host.py"))
         mismatch = rig.open(rig.url(BANK, "card.html"), 60)

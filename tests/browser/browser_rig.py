@@ -73,31 +73,84 @@ def check_signed_login(bank, other):
         sys.exit("a page on another domain reached the card: " + json.dumps(other))
 
 
+WATCHED = ["passive", "builtins", "passive+library", "builtins+library"]
+
+
 def private_pages(rig):
-    """The address of the page with a passive listener, which goes on to the page that replaces the built-ins."""
-    builtins = urllib.parse.quote(rig.url(BANK, "private.html?spy=builtins"), safe="")
-    return rig.url(BANK, "private.html?spy=passive&then=" + builtins)
+    """The address of the first watched page (site/private.html), each of which goes on to the next: a
+    passive listener, then replaced built-ins, each with the card object and through the page library."""
+    address = None
+    for watched in reversed(WATCHED):
+        spy, _, via = watched.partition("+")
+        query = "private.html?spy=" + spy + ("&via=" + via if via else "")
+        if address is not None:
+            query += "&then=" + urllib.parse.quote(address, safe="")
+        address = rig.url(BANK, query)
+    return address
 
 
 def check_private(reports):
-    """Both pages (site/private.html) signed a login while their first script watched: it saw no request
-    or answer, and the forged answers, extension and channel changed nothing."""
+    """Every watched page signed a login while its first script watched: it saw no request or answer
+    (the PIN scrambled under two keys, the keys, the login's outputs), and the forged answers,
+    extension and channel changed nothing. Each page let go of the card and connected again, and its
+    VerifyPIN with nothing written was refused as empty (1013)."""
     for report in reports:
         print("watched page:", json.dumps(report))
         spy = report.get("spy")
         if not re.fullmatch(r"[0-9A-F]{16}", str(report.get("TAC"))) or report.get("PCode") != "2500":
             sys.exit(f"the page watched ({spy}) did not sign its login: {json.dumps(report)}")
-        if report.get("answers", {}).get("VerifyPIN") != 0:
+        answers = report.get("answers", {})
+        if answers.get("VerifyPIN") != 0 or answers.get("ChangePIN") != 0:
             sys.exit(f"the page watched ({spy}) was not answered as the card answers: {json.dumps(report)}")
+        if answers.get("VerifyPINWithNothingWritten") != -1001 or answers.get("uiSW12") != 1013:
+            sys.exit(f"a VerifyPIN with nothing written after the card was let go of was not refused as empty ({spy}): "
+                     + json.dumps(report))
         # What the watcher must hear of the page's own probes (so that it could have heard the card's).
-        reach = {"passive": {"window"}, "builtins": {"window", "stringify", "parse", "postMessage", "assign", "then",
-                                                   "port"}}[spy]
+        reach = {"window"} if spy.startswith("passive") else {
+            "window", "stringify", "parse", "postMessage", "assign", "then", "port", "fromEntries", "some", "set",
+            "constructor"}
         if not reach <= set(report.get("probes heard", [])):
             sys.exit(f"the watcher ({spy}) did not hear the page's probes {sorted(reach)}: {json.dumps(report)}")
         if report.get("leaked") != [] or report.get("forged port heard") != 0:
             sys.exit(f"a page script ({spy}) saw the card's traffic: {json.dumps(report)}")
-    if sorted(r.get("spy") for r in reports) != ["builtins", "passive"]:
-        sys.exit("not both watched pages reported: " + json.dumps(reports))
+    if sorted(r.get("spy") for r in reports) != sorted(WATCHED):
+        sys.exit("not every watched page reported: " + json.dumps(reports))
+
+
+# How the bank's page opens its second page, and how many reports come back (the first page reports
+# what its first script got wherever it holds the window).
+POPUPS = [("opener", 2), ("nulled", 2), ("noopener", 1)]
+
+
+def popup_pages(rig):
+    """(mode, address, reports) of each way the bank page (site/popup-opener.html) opens its second."""
+    return [(mode, rig.url(BANK, "popup-opener.html?mode=" + mode), reports) for mode, reports in POPUPS]
+
+
+def check_popups(mode, reports):
+    """A bank page opened by another of the bank's pages is not served: what the opener's first script
+    asks through a channel it offers in the window it holds is refused, and so is what the card object
+    asks where it could take its name back; a page opened with noopener is refused the same way."""
+    print(f"opened ({mode}):", json.dumps(reports))
+    by_role = {report.get("role"): report for report in reports}
+    popup, opener = by_role.get("popup", {}), by_role.get("opener")
+    status = popup.get("status") or {}
+    if mode == "opener":
+        # The opener's object under the card object's name, which no one can replace, is what the page sees.
+        if status.get("forged") is not True:
+            sys.exit("the opener did not reach the window it opened, so the test shows nothing: " + json.dumps(reports))
+    elif status.get("ready") is not False or status.get("code") != "opened-by-page":
+        sys.exit(f"a page opened by another bank page ({mode}) was served: " + json.dumps(reports))
+    if opener is None:
+        return
+    refused = {"error": "opened-by-page", "ready": None, "code": None}
+    for answer in opener.get("answers", []):
+        if answer != dict(refused, seq=answer.get("seq")) and answer != {"seq": 1, "error": None, "ready": False,
+                                                                        "code": "opened-by-page"}:
+            sys.exit(f"the opener's script was served in the window it opened ({mode}): " + json.dumps(reports))
+    # Where the card object offered its channel first, the extension's script took that one only.
+    if mode == "opener" and len(opener.get("answers", [])) != 3:
+        sys.exit("the opener's script was not answered: " + json.dumps(reports))
 
 
 TAC_KEY = b"simulated-tac-key"
@@ -171,8 +224,11 @@ def wait_for_host_end(path, seconds=10):
         time.sleep(0.1)
 
 
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+
+
 class Site(http.server.SimpleHTTPRequestHandler):
-    """Serves the pages and takes each page's report (a POST to /result); /proceed (or /proceed?step=N)
+    """Serves the pages, the page library under /web/, and takes each page's report (a POST to /result); /proceed (or /proceed?step=N)
     answers 200 once the test lets a waiting page go on (to step N), 404 before; /proceed lets one
     request through for each time the test lets a page go on."""
     reports = []
@@ -195,6 +251,11 @@ class Site(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             return
         super().do_GET()
+
+    def translate_path(self, path):
+        if path.startswith("/web/") and ".." not in path:
+            return os.path.join(WEB, urllib.parse.urlparse(path).path[len("/web/"):])
+        return super().translate_path(path)
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))

@@ -21,8 +21,9 @@ import urllib.parse
 import websocket
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_rig import (BANK, HOST_NAME, OTHER, SECOND, Rig, Site, check_private, check_signed_login,  # noqa: E402
-                         check_tabs, private_pages, reports_after, stop_browser, wait_for_host_end)
+from browser_rig import (BANK, HOST_NAME, OTHER, SECOND, WATCHED, Rig, Site, check_popups, check_private,  # noqa: E402
+                         check_signed_login, check_tabs, popup_pages, private_pages, reports_after, stop_browser,
+                         wait_for_host_end)
 
 
 def free_port():
@@ -78,6 +79,8 @@ class Firefox:
             "app.update.disabledForTesting": True,
             "browser.aboutwelcome.enabled": False,
             "extensions.update.enabled": False,
+            # A bank page may open another in a window of its own, as a person's click would let it.
+            "dom.disable_open_during_load": False,
         }
         if language:
             prefs.update({"intl.locale.requested": language, "intl.accept_languages": language})
@@ -184,7 +187,10 @@ def main():
         check_signed_login(bank, other)
         # Page scripts that listen to everything or replace the built-ins see nothing of the card's traffic.
         if not args.host_checks_only:
-            check_private(firefox.open(private_pages(rig), 90, reports=2))
+            check_private(firefox.open(private_pages(rig), 180, reports=len(WATCHED)))
+            for mode, address, reports in popup_pages(rig):
+                logs = firefox.open(address, 60, reports=reports)
+                check_popups(mode, logs if isinstance(logs, list) else [logs])
 
         # Two bank tabs on the bank's two sites at once, each with its own work; card events in order.
 
