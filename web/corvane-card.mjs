@@ -181,6 +181,14 @@ function wrap(extension, tools) {
       }
     })());
     last = result;
+    // A failure is the page's to handle; the next operation goes on after it, as the control's did.
+    (async () => {
+      try {
+        await result;
+      } catch (error) {
+        // Handled where the page awaits it.
+      }
+    })();
     return result;
   };
   const taken = () => {
@@ -313,7 +321,7 @@ function wrap(extension, tools) {
       return chained(async () => {
         await settled(failOnRefusedBefore(writes));
         await settled(writeEach(writes));
-        return await settled(extension.run(method, inputs, outputs === undefined ? known.outputs : outputs));
+        return await settled(extension.run(method, inputs, outputs === undefined || outputs === null ? known.outputs : outputs));
       });
     },
     get,

@@ -228,9 +228,9 @@ WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"
 
 
 class Site(http.server.SimpleHTTPRequestHandler):
-    """Serves the pages, the page library under /web/, and takes each page's report (a POST to /result); /proceed (or /proceed?step=N)
-    answers 200 once the test lets a waiting page go on (to step N), 404 before; /proceed lets one
-    request through for each time the test lets a page go on."""
+    """Serves the pages, the page library's sources under /library/, and takes each page's report (a POST
+    to /result); /proceed (or /proceed?step=N) answers 200 once the test lets a waiting page go on (to
+    step N), 404 before; /proceed lets one request through for each time the test lets a page go on."""
     reports = []
     arrived = threading.Condition()
     proceed = 0
@@ -253,8 +253,8 @@ class Site(http.server.SimpleHTTPRequestHandler):
         super().do_GET()
 
     def translate_path(self, path):
-        if path.startswith("/web/") and ".." not in path:
-            return os.path.join(WEB, urllib.parse.urlparse(path).path[len("/web/"):])
+        if path.startswith("/library/") and ".." not in path:
+            return os.path.join(WEB, urllib.parse.urlparse(path).path[len("/library/"):])
         return super().translate_path(path)
 
     def do_POST(self):
