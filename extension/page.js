@@ -191,6 +191,7 @@
     // The versions of the extension, the card host and the card module: { extension, host, module }.
     versions: () => ask("versions", {}),
     // "card-inserted", "card-removed", "reader-added", "reader-removed"; event.detail.reader names it.
+    // "service-lost", "service-back": the smart-card service went away, or is there again.
     addEventListener: (type, listener) => {
       apply(listen, events, [StringType(type), listener]);
       if (watching) return;

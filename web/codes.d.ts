@@ -24,6 +24,8 @@ export type Code =
   | "reader-cannot-change-pin"
   | "reader-pin-limits"
   | "reader-failure"
+  | "reader-lost"
+  | "reader-stalled"
   | "no-service"
   | "no-permission"
   | "no-dialog"

@@ -70,6 +70,12 @@ export const PAGE_CODES = Object.freeze({
  "reader-failure": {
   "kind": "reader"
  },
+ "reader-lost": {
+  "kind": "reader"
+ },
+ "reader-stalled": {
+  "kind": "reader"
+ },
  "no-service": {
   "kind": "setup"
  },
@@ -156,11 +162,11 @@ export const PAGE_CODES = Object.freeze({
  }
 });
 // Each module refusal (uiSW12 after -1001) and the code it gives.
-export const DETAIL_CODES = Object.freeze({"1018": "check-code-reused", "1015": "cancelled", "2001": "card-not-pulled", "2002": "card-not-pulled", "2003": "card-not-pulled", "2004": "card-not-pulled", "2005": "card-not-pulled", "2010": "other-card", "2011": "pin-refused", "1017": "no-card-application", "1022": "reader-cannot-change-pin", "1023": "reader-pin-limits", "-1": "no-dialog", "-2": "dialog-library", "-99": "internal", "1016": "connect-first", "1003": "no-pin-permit", "1001": "bad-input", "1002": "bad-input", "1004": "bad-input", "1005": "bad-input", "1006": "bad-input", "1007": "bad-input", "1008": "bad-input", "1009": "bad-input", "1010": "bad-input", "1011": "bad-input", "1013": "bad-input", "1014": "bad-input", "1019": "bad-input", "1020": "bad-input", "1021": "bad-input"});
+export const DETAIL_CODES = Object.freeze({"1018": "check-code-reused", "1015": "cancelled", "2002": "card-not-pulled", "2003": "card-not-pulled", "2004": "card-not-pulled", "2005": "card-not-pulled", "2010": "other-card", "2011": "pin-refused", "1017": "no-card-application", "1022": "reader-cannot-change-pin", "1023": "reader-pin-limits", "2001": "reader-lost", "-1": "no-dialog", "-2": "dialog-library", "-99": "internal", "1016": "connect-first", "1003": "no-pin-permit", "1001": "bad-input", "1002": "bad-input", "1004": "bad-input", "1005": "bad-input", "1006": "bad-input", "1007": "bad-input", "1008": "bad-input", "1009": "bad-input", "1010": "bad-input", "1011": "bad-input", "1013": "bad-input", "1014": "bad-input", "1019": "bad-input", "1020": "bad-input", "1021": "bad-input"});
 // The refusals that mean something else in one method: method, then refusal, then code.
 export const METHOD_DETAIL_CODES = Object.freeze({"GenConfirmData": {"1018": "no-pin-permit"}});
 // The first module refusal each code comes from.
-export const REFUSAL_DETAIL = Object.freeze({"check-code-reused": 1018, "cancelled": 1015, "card-not-pulled": 2001, "other-card": 2010, "pin-refused": 2011, "no-card-application": 1017, "reader-cannot-change-pin": 1022, "reader-pin-limits": 1023, "no-dialog": -1, "dialog-library": -2, "internal": -99, "connect-first": 1016, "no-pin-permit": 1003, "bad-input": 1001});
+export const REFUSAL_DETAIL = Object.freeze({"check-code-reused": 1018, "cancelled": 1015, "card-not-pulled": 2002, "other-card": 2010, "pin-refused": 2011, "no-card-application": 1017, "reader-cannot-change-pin": 1022, "reader-pin-limits": 1023, "reader-lost": 2001, "no-dialog": -1, "dialog-library": -2, "internal": -99, "connect-first": 1016, "no-pin-permit": 1003, "bad-input": 1001});
 // Each PC/SC result (a method's negative ret) that has a code of its own; any other is "reader-failure".
 export const PCSC_CODES = Object.freeze({"-2146435070": "cancelled", "-2146435062": "timeout", "-2146435060": "no-card", "-2146434967": "no-card", "-2146434969": "no-card", "-2146434968": "no-card", "-2146434970": "card-unresponsive", "-2146434971": "card-unresponsive", "-2146435057": "card-unresponsive", "-2146435026": "no-reader", "-2146435063": "no-reader", "-2146435049": "no-reader", "-2146435061": "card-in-use", "-2146435043": "no-service", "-2146435042": "no-service", "-2146434966": "no-permission", "-2146435069": "not-connected"});
 // The host's and the module's limits: a frame's bytes, a page address's characters, a text's bytes.
@@ -197,6 +203,8 @@ export const WORDS = Object.freeze({
   "code.reader-cannot-change-pin": "this card reader's keypad cannot change the PIN; change it on a reader without a keypad or at the bank",
   "code.reader-pin-limits": "this card reader's keypad does not take PINs of the length this card uses; use another reader",
   "code.reader-failure": "the card reader failed ({pcsc})",
+  "code.reader-lost": "the card reader or the smart-card service stopped answering while the window waited for the card to be taken out and inserted again; check that the reader is plugged in, then try again",
+  "code.reader-stalled": "the card reader has not answered for {seconds} seconds; take the card out, unplug the reader and plug it in again, then reload the page",
   "code.no-service": "the smart-card service pcscd is not running; start it, or install the corvane-card package again",
   "code.no-permission": "the smart-card service does not let this user use the card reader; ask this computer's administrator or the bank's support",
   "code.no-dialog": "the card module could not show its window, as there is no display; use the card from the desktop the browser runs on",

@@ -35,7 +35,7 @@ export interface Status {
   module?: string;
 }
 
-export type ReaderEvent = "card-inserted" | "card-removed" | "reader-added" | "reader-removed";
+export type ReaderEvent = "card-inserted" | "card-removed" | "reader-added" | "reader-removed" | "service-lost" | "service-back";
 
 export interface CardBase {
   /** One operation: its inputs written, the method called, its outputs read (those named, or all of

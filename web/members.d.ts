@@ -492,23 +492,23 @@ export interface Operations {
   GenLoginData: { inputs: "FdChkCode" | "InquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
   GenInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "InquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "InquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenTransferData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "tokenKey"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenTaxData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "PaymentType" | "CancelNo" | "taxType" | "paymentDesc" | "deadLine" | "inspectOrg" | "InvoiceNo" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenCreditCardData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "TransferTxnID" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenYUBData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" | "TransferTxnID" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenPAYData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
   GenWorkInquiryData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "WorkInquiryTxnID"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: check-code-reused, connect-first, bad-input */
   GenWorkInquiryData3: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "WorkInquiryTxnID3"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "WorkInquiryTxnID3" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, bad-input */
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, bad-input */
   GenTransferData2: { inputs: "Account" | "issueNo" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenConfirmData: { inputs: "ConfirmName" | "ConfirmData" | "TAC" | "OptionData1"; outputs: "OptionData1" | "uiSW12" };
   /** Refusals: bad-input */
   GenAesData: { inputs: "issueNo" | "Account" | "AcceptNo" | "ImprtAccnt" | "money" | "tokenKey"; outputs: "OptionData1" | "TAC" | "AcceptNo" | "ImprtAccnt" };
@@ -516,15 +516,15 @@ export interface Operations {
   GenAesTaxData: { inputs: "issueNo" | "Account" | "CancelNo" | "money"; outputs: "OptionData1" | "TAC" };
   /** Refusals: check-code-reused, cancelled, connect-first, no-pin-permit, bad-input */
   GenNBTfrData: { inputs: "FdChkCode" | "OptionData1" | "money" | "FdId" | "DateTime" | "ImprtAccnt"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "TransferTxnID" | "ImprtAccnt" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenDonateData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenCHTPAYData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "AcceptNo" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenFIXDEPData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenVMTData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName" | "Currency" | "VMTmoney"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
-  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
+  /** Refusals: check-code-reused, cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first, no-pin-permit, bad-input */
   GenSubVMTData: { inputs: "FdChkCode" | "curAccntIndex" | "Account" | "OptionData1" | "money" | "FdId" | "DateTime" | "exportName" | "importName" | "ImprtAccnt" | "ConfirmName" | "Currency" | "VMTmoney"; outputs: "PCode" | "Account" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" | "issueNo" | "Remark" | "account0" | "account1" | "account2" | "account3" | "account4" | "account5" | "account6" | "account7" };
   /** Refusals: cancelled, no-dialog, dialog-library, connect-first */
   OpenOtherDlg: { inputs: "bankCodeNames" | "tokenKey"; outputs: "AcceptNo" | "ImprtAccnt" | "uiSW12" };
@@ -534,6 +534,6 @@ export interface Operations {
   OpenAppointDlg: { inputs: "initInfos" | "tokenKey"; outputs: "AcceptNo" | "ImprtAccnt" | "comboIndex" | "uiSW12" };
   /** Refusals: connect-first, bad-input */
   GenTWNCHInquiryData: { inputs: "DateTime" | "ID" | "OptionData1"; outputs: "InquiryTxnID" | "PCode" | "ICC" | "TACLen" | "TAC" | "OptionData1" | "uiSW12" };
-  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, no-dialog, dialog-library, internal, connect-first */
+  /** Refusals: cancelled, card-not-pulled, other-card, pin-refused, reader-lost, no-dialog, dialog-library, internal, connect-first */
   CardDetectPullPlug: { inputs: never; outputs: "uiSW12" };
 }

@@ -34,6 +34,7 @@ HostLoop::HostLoop(const Settings& settings, PageBridge& bridge, const ModuleCon
 
 HostLoop::~HostLoop() {
   if (reading_.joinable()) reading_.detach();
+  if (callWatch_.joinable()) callWatch_.detach();
 }
 
 void HostLoop::Note(const std::string& line) const {
@@ -48,8 +49,15 @@ bool HostLoop::Send(const std::string& text) {
 HostLoop::End HostLoop::Run(const std::string& greeting) {
   if (!Send(greeting)) return End::kOutputFailed;
   reading_ = std::thread(&HostLoop::ReadFrames, this);
+  callWatch_ = std::thread(&HostLoop::WatchCalls, this);
   while (Step()) {
   }
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    watching_ = false;
+    watched_.notify_all();
+  }
+  callWatch_.join();
   // The browser has gone (or this host is ending): the card is let go of (reset when it took our
   // PIN) and the kept PIN forgotten.
   bridge_.LetGoOfCard();
@@ -97,6 +105,11 @@ void HostLoop::Route(Message request, std::unique_lock<std::mutex>& lock) {
       module_.CancelDialogs();
       Note("the page of the dialog left: the dialog ended as cancelled");
     }
+  } else if (busy_ && stalled_) {
+    lock.unlock();
+    Send(PageBridge::Stalled(request, settings_.callBound.count()));
+    PageBridge::WipeValues(request);
+    return;
   } else if (dialog) {
     const bool own = PageBridge::PageOf(request) == busyPage_;
     lock.unlock();
@@ -175,12 +188,22 @@ bool HostLoop::AnswerNext(std::unique_lock<std::mutex>& lock) {
   requests_.pop_front();
   busy_ = true;
   busyPage_ = PageBridge::PageOf(request);
+  busyRequest_ = Message{{"id", request.contains("id") ? request["id"] : Message(nullptr)},
+                         {"lang", request.contains("lang") ? request["lang"] : Message(nullptr)}};
+  busySince_ = std::chrono::steady_clock::now();
   lock.unlock();
   const std::string answer = bridge_.Answer(request);
   request = Message();
   ScrubStack();
   lock.lock();
   busy_ = false;
+  if (stalled_) {
+    // Its page was told already: what the call answered at last goes nowhere.
+    stalled_ = false;
+    Note("the call that had no answer ended: its answer was not sent");
+    if (!ended_) module_.ResumeDialogs();
+    return true;
+  }
   // Dialogs cancelled because their page went were this call's: the next page's show again.
   if (!ended_) module_.ResumeDialogs();
   if (ended_) return true;
@@ -189,6 +212,31 @@ bool HostLoop::AnswerNext(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   outputFailed_ = true;
   return false;
+}
+
+void HostLoop::WatchCalls() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (watching_) {
+    watched_.wait_for(lock, std::chrono::seconds(1));
+    if (!busy_ || stalled_) continue;
+    const auto now = std::chrono::steady_clock::now();
+    // A person at a window (a confirmation, the countdown, the keypad's) takes the time it takes.
+    if (module_.DialogShowing()) busySince_ = now;
+    if (now - busySince_ < settings_.callBound) continue;
+    stalled_ = true;
+    std::deque<Message> waiting;
+    waiting.swap(requests_);
+    const Message call = busyRequest_;
+    lock.unlock();
+    Send(PageBridge::Stalled(call, settings_.callBound.count()));
+    for (Message& request : waiting) {
+      Send(PageBridge::Stalled(request, settings_.callBound.count()));
+      PageBridge::WipeValues(request);
+    }
+    Note("a call had no answer from the card or its reader for " + std::to_string(settings_.callBound.count()) +
+         " s: its page and every request meanwhile are answered reader-stalled");
+    lock.lock();
+  }
 }
 
 bool HostLoop::FilesChanged() {

@@ -23,6 +23,9 @@ namespace corvane::native {
 // shows is answered "busy", every other request waits for the calling thread, which answers them one
 // at a time. Between calls the calling thread also acts on the other events: a card that left its
 // reader, the last bank page gone for the grace, and the host's own files changed by a package.
+// A call that has had no answer from the card or its reader for longer than they ever need (no
+// window showing meanwhile) is answered "reader-stalled" by a watch of its own, and so is every
+// request until it ends; its own answer then goes nowhere.
 class HostLoop {
  public:
   enum class End {
@@ -36,6 +39,7 @@ class HostLoop {
     int output;  // frames out
     std::chrono::seconds grace;       // how long the card stays after the last bank page went
     std::chrono::seconds filesCheck;  // how often an idle host looks at its files
+    std::chrono::seconds callBound;   // how long a call may go without an answer, no window showing
   };
   HostLoop(const Settings& settings, PageBridge& bridge, const ModuleControls& module, const OwnFiles& files, EventLog* log);
   HostLoop(const HostLoop&) = delete;
@@ -58,6 +62,8 @@ class HostLoop {
   // What the calling thread does next; false when it ends.
   bool Step();
   bool AnswerNext(std::unique_lock<std::mutex>& lock);
+  // The watch over a running call's time (its own thread).
+  void WatchCalls();
   bool FilesChanged();
   void Note(const std::string& line) const;
 
@@ -79,7 +85,13 @@ class HostLoop {
   bool broken_ = false;    // inside a message
   bool leaving_ = false;   // our files changed: requests are handed back to be sent again
   bool outputFailed_ = false;
+  Message busyRequest_;    // the running call's id and language (none of its values)
+  std::chrono::steady_clock::time_point busySince_;  // when it began, or its last window closed
+  bool stalled_ = false;   // it was answered "reader-stalled"
+  bool watching_ = true;   // the watch over calls runs
+  std::condition_variable watched_;
   std::thread reading_;
+  std::thread callWatch_;
   // Readers and cards coming and going, for the bank pages, while the extension says some are open.
   // Last, so that it ends first: its thread calls back into the members above.
   ReaderWatch watch_;

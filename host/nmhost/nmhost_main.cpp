@@ -42,6 +42,15 @@ std::chrono::seconds Grace() {
   return std::chrono::seconds(seconds > 0 ? seconds : 30);
 }
 
+// How long a call may go without an answer from the card or its reader while no window shows: far
+// longer than a card command or a PIN pad's entry takes. CORVANE_CALL_BOUND_SECONDS may shorten it
+// (tests).
+std::chrono::seconds CallBound() {
+  const char* chosen = std::getenv("CORVANE_CALL_BOUND_SECONDS");
+  const int seconds = chosen != nullptr ? std::atoi(chosen) : 0;
+  return std::chrono::seconds(seconds > 0 ? seconds : 90);
+}
+
 // This host process's session: a page that worked with another host is told its session was lost.
 std::string NewSession() {
   std::random_device random;
@@ -86,7 +95,8 @@ int main(int argc, char** argv) {
     return factory == nullptr ? nullptr : CreateSitedControl(*factory, page);
   });
   const native::OwnFiles ownFiles({OwnProgram(), modulePath.string(), (modulePath.parent_path() / "libcorvane_gtk.so").string()});
-  native::HostLoop loop({STDIN_FILENO, frames, Grace(), std::chrono::seconds(2)}, bridge, module, ownFiles, log.get());
+  native::HostLoop loop({STDIN_FILENO, frames, Grace(), std::chrono::seconds(2), CallBound()}, bridge, module, ownFiles,
+                        log.get());
 
   using End = native::HostLoop::End;
   const End end = loop.Run(native::PageBridge::Greeting(module.Version(), NewSession()));

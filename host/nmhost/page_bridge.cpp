@@ -189,6 +189,11 @@ std::string PageBridge::Busy(const json& request, bool ownDialog) {
   return Speak(busy, language);
 }
 
+std::string PageBridge::Stalled(const json& request, std::int64_t seconds) {
+  const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+  return Speak(Failure(id, Named("reader-stalled", {{"seconds", std::to_string(seconds)}})), LanguageOf(request));
+}
+
 std::string PageBridge::SendAgain(const json& request) {
   const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
   return json{{"id", id}, {"again", true}}.dump();

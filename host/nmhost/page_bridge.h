@@ -36,6 +36,9 @@ class PageBridge {
   // The answer to a request that came while a dialog is on screen: the dialog of its own page, or of
   // another. The page may try again once the dialog is closed.
   static std::string Busy(const Message& request, bool ownDialog);
+  // The answer to a request while a call has had no answer from the card or its reader for longer
+  // than any of them needs (seconds): the call's own, and every other that comes meanwhile.
+  static std::string Stalled(const Message& request, std::int64_t seconds);
   // The answer to a request this host will not do because it is ending (its package changed): the
   // extension sends it again to the host installed now. Nothing of it was done.
   static std::string SendAgain(const Message& request);

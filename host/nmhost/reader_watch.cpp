@@ -63,7 +63,13 @@ void ReaderWatch::Run() {
 
 bool ReaderWatch::Follow() {
   SCARDCONTEXT context = 0;
-  if (SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &context) != SCARD_S_SUCCESS) return false;
+  if (SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &context) != SCARD_S_SUCCESS) {
+    if (!serviceLost_) tell_("service-lost", "");
+    serviceLost_ = true;
+    return false;
+  }
+  if (serviceLost_) tell_("service-back", "");
+  serviceLost_ = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (ending_ || !on_) {
@@ -120,6 +126,10 @@ bool ReaderWatch::Follow() {
     if (waited != SCARD_S_SUCCESS && waited != SCARD_E_UNKNOWN_READER) {
       // The service went away under us (or another failure): look again after a while.
       SCardReleaseContext(context);
+      if (waited == SCARD_E_NO_SERVICE || waited == SCARD_E_SERVICE_STOPPED) {
+        tell_("service-lost", "");
+        serviceLost_ = true;
+      }
       return false;
     }
     // A card pulled and inserted again between two looks still counts as both.
@@ -139,6 +149,7 @@ bool ReaderWatch::Follow() {
 void ReaderWatch::Forget() {
   known_ = false;
   present_.clear();
+  serviceLost_ = false;
 }
 
 }  // namespace corvane::native

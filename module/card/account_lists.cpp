@@ -30,7 +30,7 @@ std::int32_t ReadFile(lib& core, const char* file, int lastRecord, const std::fu
     // A page whose site was refused reads nothing from the card.
     if (!core.siteAllowed) return {core.Refuse(kSiteNotAllowed), false};
     const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(file));
-    if (selected != 0) return {selected, selected > 0};
+    if (selected != 0) return {selected, true};
     std::int32_t count = 0;
     for (int record = 1; record <= lastRecord; ++record) {
       const std::int32_t read = TransmitApdu(core, Apdu::ReadRecord(record));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "card/pin_operations.h"
 #include "card/reader_connection.h"
 #include "core/hex.h"
 #include "core/lib.h"
@@ -33,12 +34,22 @@ void TakeAnswer(lib& core, std::int32_t result) {
   }
 }
 
+namespace {
+
+// How long a failed exchange waits for the service to see the reader empty.
+constexpr std::uint32_t kPullSettleMs = 1000;
+
+}  // namespace
+
 std::int32_t TransmitApdu(lib& core, const Apdu& command) {
   std::vector<std::uint8_t> bytes = ApduBytes(command);
   core.receivedLength = lib::kResponseSize;
-  const std::int32_t result = core.platform.pcsc.Transmit(core.card, static_cast<std::uint32_t>(core.ulProtocol),
-                                                          bytes.data(), bytes.size(), core.response, &core.receivedLength);
+  std::int32_t result = core.platform.pcsc.Transmit(core.card, static_cast<std::uint32_t>(core.ulProtocol),
+                                                    bytes.data(), bytes.size(), core.response, &core.receivedLength);
   SecureWipe(bytes.data(), bytes.size());  // a PIN may have been in it
+  // A card pulled during the exchange may fail it as not transacted before the service has seen the
+  // reader empty: the card's absence is what happened.
+  if (result == pcsc::kNotTransacted && CardLeft(core, kPullSettleMs)) result = pcsc::kRemovedCard;
   TakeAnswer(core, result);
   return result;
 }
@@ -86,28 +97,45 @@ std::int32_t SelectFiscApplication(lib& core) {
   return 0;
 }
 
+bool ServiceLost(std::int32_t result) { return result == pcsc::kNoService || result == pcsc::kServiceStopped; }
+
 namespace {
 
-void Reconnect(lib& core) {
-  const bool permit = core.pinPermit;
-  Pcsc& pcsc = core.platform.pcsc;
-  ReleaseCard(core, static_cast<std::uint32_t>(core.iDisConnectType));
-  pcsc.ReleaseContext(core.context);
-  pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
-  std::int32_t ignored = 0;
-  ListReaders(core, ignored);
-  core.baReaderName = core.selectedReaderName;
-  ConnectToCard(core);
-  core.pinPermit = permit;
-}
+// The card connection is gone while the card may still be there: a positive result is the
+// system's own error around the card service (Windows: a handle no longer valid); pcsc-lite says
+// so with the errors of a service that restarted under the handle. A page that never connected, or
+// whose card left, has no connection to make again; a handle the page let go of is invalid, never lost.
+bool ConnectionLost(const lib& core, std::int32_t result) { return result > 0 || (core.card != 0 && ServiceLost(result)); }
 
 }  // namespace
 
+std::int32_t ConnectAgain(lib& core) {
+  const bool permit = core.pinPermit;
+  const TextField keptPin = core.keptPin;
+  const std::string keptPinCard = core.keptPinCard;
+  ReleaseCard(core, static_cast<std::uint32_t>(core.iDisConnectType));
+  const std::int32_t established = RenewContext(core);
+  std::int32_t ignored = 0;
+  ListReaders(core, ignored);
+  core.baReaderName = core.selectedReaderName;
+  const std::int32_t connected = ConnectToCard(core);
+  core.pinPermit = permit;
+  if (established != 0 || connected != 0) return established != 0 ? established : connected;
+  core.keptPin = keptPin;
+  core.keptPinCard = keptPinCard;
+  if (permit) PresentKeptPin(core);
+  return 0;
+}
+
 std::int32_t RunWithReconnect(lib& core, const std::function<Attempt()>& attempt) {
+  std::int32_t reconnected = 0;
   for (int round = 0;; ++round) {
     const Attempt outcome = attempt();
-    if (!outcome.selectionPositive || round == kMaxReconnectRounds) return outcome.result;
-    Reconnect(core);
+    // Run on no connection, the attempt could only name a handle as its fault: what kept the
+    // connection from being made again is the one to tell.
+    if (reconnected != 0 && core.card == 0) return reconnected;
+    if (!outcome.atSelection || !ConnectionLost(core, outcome.result) || round == kMaxReconnectRounds) return outcome.result;
+    reconnected = ConnectAgain(core);
   }
 }
 
@@ -117,7 +145,7 @@ std::string ReadRecordHex(lib& core, std::string_view file, int record) {
     const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(file));
     if (selected != 0) {
       text = "N/A";
-      return {selected, selected > 0};
+      return {selected, true};
     }
     const std::int32_t read = TransmitApdu(core, Apdu::ReadRecord(record));
     if (read != 0) {

@@ -33,11 +33,20 @@ std::int32_t SelectFiscApplication(lib& core);
 // "N/A" when the exchange failed, empty for a status word alone.
 std::string ReadRecordHex(lib& core, std::string_view file, int record);
 
-// Runs an attempt again after reconnecting to the card, as long as its file selection answered a
-// positive result, for at most kMaxReconnectRounds reconnections; the PIN permit survives them.
+// The smart-card service restarted (an upgrade restarts pcscd) under the context or handle used.
+bool ServiceLost(std::int32_t result);
+
+// A new context and connection to the page's reader, the PIN permit kept. The card comes back
+// reset: the PIN it took before is presented again (to the same card only), so that the permit
+// stands for a verified card. Answers what failed first of the context and the connection, or 0.
+std::int32_t ConnectAgain(lib& core);
+
+// Runs an attempt again after connecting to the card anew, as long as its file selection failed
+// because the connection was lost (a positive result, or the service's loss), for at most
+// kMaxReconnectRounds reconnections; the PIN permit survives them.
 struct Attempt {
   std::int32_t result;
-  bool selectionPositive;
+  bool atSelection;  // the result is the file selection's
 };
 inline constexpr int kMaxReconnectRounds = 3;
 std::int32_t RunWithReconnect(lib& core, const std::function<Attempt()>& attempt);

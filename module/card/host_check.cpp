@@ -32,10 +32,7 @@ void TakeOverConnection(lib& core) {
   core.platform.clock.SleepMs(kReconnectDelayMs);
   core.selectedReaderName.AssignAnsi(core.block.ReadText(slot::kReaderName));
   core.baReaderName = core.selectedReaderName;
-  // pcsc-lite allows each client only so many contexts.
-  if (core.context != 0) core.platform.pcsc.ReleaseContext(core.context);
-  core.context = 0;
-  core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
+  RenewContext(core);
   ConnectToCard(core);
 }
 

@@ -1,5 +1,7 @@
 #include "card/reader_connection.h"
 
+#include <functional>
+
 #include "card/card_commands.h"
 #include "card/pin_operations.h"
 #include "card/pin_pad.h"
@@ -33,12 +35,8 @@ void EndCardSession(lib& core) {
 // A context made again replaces the process's earlier one: pcscd allows a machine only so many, and
 // each page load calls ConnectReader.
 void ConnectReader(lib& core, std::int32_t& ret) {
-  if (core.context != 0) {
-    ReleaseCard(core, pcsc::kLeaveCard);
-    core.platform.pcsc.ReleaseContext(core.context);
-    core.context = 0;
-  }
-  ret = core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
+  ReleaseCard(core, pcsc::kLeaveCard);
+  ret = RenewContext(core);
 }
 
 void DisConnectReader(lib& core, std::int32_t& ret) {
@@ -47,9 +45,27 @@ void DisConnectReader(lib& core, std::int32_t& ret) {
   EndCardSession(core);
 }
 
+std::int32_t RenewContext(lib& core) {
+  // pcsc-lite allows each client only so many contexts: the old one goes first.
+  if (core.context != 0) core.platform.pcsc.ReleaseContext(core.context);
+  core.context = 0;
+  return core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
+}
+
+// A call on the process's context, once more on a new context when the service restarted under the
+// old one (an upgrade restarts pcscd): the page goes on as if it had called ConnectReader again, and
+// a card connection that went with the old context is made again.
+std::int32_t OnLiveContext(lib& core, const std::function<std::int32_t()>& call) {
+  const std::int32_t result = call();
+  if (core.context == 0 || !ServiceLost(result)) return result;
+  const std::int32_t renewed = core.card != 0 ? ConnectAgain(core) : RenewContext(core);
+  return renewed != 0 ? renewed : call();
+}
+
 void ListReaders(lib& core, std::int32_t& ret) {
   std::string names;
-  const std::int32_t result = core.platform.pcsc.ListReaders(core.context, kReaderListSize, &names);
+  const std::int32_t result =
+      OnLiveContext(core, [&] { return core.platform.pcsc.ListReaders(core.context, kReaderListSize, &names); });
   if (result != 0) {
     ret = result;
     return;
@@ -80,12 +96,21 @@ void ReleaseCard(lib& core, std::uint32_t disposition) {
   core.card = 0;
 }
 
-bool LetGoOfPulledCard(lib& core) {
-  if (core.card == 0 || core.cardReader.empty()) return false;
+bool CardLeft(lib& core, std::uint32_t settleMs) {
+  if (core.cardReader.empty()) return false;
   ReaderState state;
   state.reader = core.cardReader;
-  if (core.platform.pcsc.GetStatusChange(core.context, 0, &state) != 0 || (state.eventState & pcsc::kStatePresent) != 0)
-    return false;
+  Pcsc& pcsc = core.platform.pcsc;
+  if (pcsc.GetStatusChange(core.context, 0, &state) != 0) return false;
+  if (settleMs > 0 && (state.eventState & pcsc::kStatePresent) != 0) {
+    state.currentState = state.eventState & ~pcsc::kStateChanged;
+    if (pcsc.GetStatusChange(core.context, settleMs, &state) != 0) return false;
+  }
+  return (state.eventState & pcsc::kStatePresent) == 0;
+}
+
+bool LetGoOfPulledCard(lib& core) {
+  if (core.card == 0 || !CardLeft(core, 0)) return false;
   ReleaseCard(core, pcsc::kLeaveCard);
   EndCardSession(core);
   core.pinPermit = false;
@@ -109,7 +134,7 @@ std::int32_t ConnectToCard(lib& core) {
 
 std::int32_t ConnectCard(lib& core) {
   ForgetEveryPin(core);
-  return ConnectToCard(core);
+  return OnLiveContext(core, [&core] { return ConnectToCard(core); });
 }
 
 void DisConnectCard(lib& core, std::int32_t& ret) {

@@ -15,6 +15,10 @@ void CheckCardInsert(lib& core, std::int32_t& ret);
 void GetReaderStatus(lib& core, std::int32_t& ret);
 void ReConnectCard(lib& core, std::int32_t& ret);
 
+// Releases the process's context and makes a new one (0 when it has no context after a failure).
+// Answers the new context's result.
+std::int32_t RenewContext(lib& core);
+
 // Connects exclusively with T=1 to the reader in baReaderName and selects the card application.
 // An earlier connection of the process is let go first: it would hold the card for itself.
 std::int32_t ConnectToCard(lib& core);
@@ -22,6 +26,9 @@ std::int32_t ConnectToCard(lib& core);
 std::int32_t ConnectCard(lib& core);
 // Lets go of the process's card connection, if it has one.
 void ReleaseCard(lib& core, std::uint32_t disposition);
+// Whether the card of the process's connection has left its reader; when the service still shows it,
+// a change is waited for up to settleMs (the service may not have looked at the reader yet).
+bool CardLeft(lib& core, std::uint32_t settleMs);
 // Lets go of a connection whose card has left its reader, so that the empty reader is free for other
 // programs (an exclusive connection holds the reader itself); the page connects again when the card
 // is back. The kept PIN goes with it. True when it let go.

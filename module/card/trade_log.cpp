@@ -13,21 +13,17 @@ void FiscListTradeLog(lib& core, std::int32_t& ret) {
     ret = core.Refuse(kSiteNotAllowed);
     return;
   }
-  const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(card_file::kTradeLog));
-  if (selected != 0) {
-    ret = selected;
-    return;
-  }
-  for (int record = 1; record <= 10; ++record) {
-    const std::int32_t read = TransmitApdu(core, Apdu::ReadRecord(record));
-    if (read != 0) {
-      ret = read;
-      return;
+  ret = RunWithReconnect(core, [&core]() -> Attempt {
+    const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(card_file::kTradeLog));
+    if (selected != 0) return {selected, true};
+    for (int record = 1; record <= 10; ++record) {
+      const std::int32_t read = TransmitApdu(core, Apdu::ReadRecord(record));
+      if (read != 0) return {read, false};
+      if (ResponseHasData(core))
+        core.tradeLog[static_cast<std::size_t>(record - 1)].AssignAnsi(BytesToHex(core.response, core.receivedLength - 2));
     }
-    if (ResponseHasData(core))
-      core.tradeLog[static_cast<std::size_t>(record - 1)].AssignAnsi(BytesToHex(core.response, core.receivedLength - 2));
-  }
-  ret = 0;
+    return {0, false};
+  });
 }
 
 }  // namespace corvane

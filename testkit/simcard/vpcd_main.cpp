@@ -1,6 +1,8 @@
 // A simulated chip card in a virtual reader of pcscd: a TCP client of the vpcd reader driver, or with
 // --socket a client of the test PIN-pad reader's Unix socket.
-// Commands on standard input control it while it runs: "pull", "insert", "swap PROFILE", "quit";
+// Commands on standard input control it while it runs: "pull", "insert", "swap PROFILE", "quit",
+// "pull-during-command" (the card leaves when the next command reaches it, unanswered) and
+// "stall" (the next command is never answered, as a card that hangs, until the card is pulled);
 // each is answered by a line "ok" (or "error: …"). With --no-control it ignores standard input and
 // stays in the reader until it is stopped.
 #include <arpa/inet.h>
@@ -82,12 +84,21 @@ int Connect(int port) {
   return fd;
 }
 
-// Answers one message of the driver; false when the connection ended.
-bool Serve(int fd, SimCard& card) {
+// What the card does to the next command, for tests of a card that misbehaves.
+enum class NextCommand { kAnswer, kPullDuring, kStall };
+
+// Answers one message of the driver; false when the connection ended. A command met by kPullDuring
+// ends the connection unanswered, as a card pulled in the middle of it; by kStall it stays unanswered.
+bool Serve(int fd, SimCard& card, NextCommand& next) {
   std::uint8_t header[2];
   if (!ReadExactly(fd, header, 2)) return false;
   std::vector<std::uint8_t> message(static_cast<std::size_t>(header[0] << 8 | header[1]));
   if (!message.empty() && !ReadExactly(fd, message.data(), message.size())) return false;
+  if (message.size() != 1 && next != NextCommand::kAnswer) {
+    const bool pulled = next == NextCommand::kPullDuring;
+    next = NextCommand::kAnswer;
+    return !pulled;
+  }
   if (message.size() != 1) return Send(fd, card.Process(message));
   switch (message[0]) {
     case kGetAtr:
@@ -148,6 +159,7 @@ int main(int argc, char** argv) {
 
   int fd = -1;
   bool controlOpen = true;
+  NextCommand next = NextCommand::kAnswer;
   while (controlOpen) {
     if (inserted && fd < 0) {
       fd = socketPath.empty() ? Connect(port) : ConnectUnix(socketPath);
@@ -156,9 +168,13 @@ int main(int argc, char** argv) {
     pollfd watched[2] = {{fd, POLLIN, 0}, {controlled ? STDIN_FILENO : -1, POLLIN, 0}};
     const int ready = poll(watched, 2, fd >= 0 ? -1 : kRetryMs);
     if (ready < 0 && errno != EINTR) break;
-    if (fd >= 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) && !Serve(fd, *card)) {
-      close(fd);
-      fd = -1;
+    if (fd >= 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const bool pulling = next == NextCommand::kPullDuring;
+      if (!Serve(fd, *card, next)) {
+        close(fd);
+        fd = -1;
+        if (pulling && next == NextCommand::kAnswer) inserted = false;
+      }
     }
     if (!(watched[1].revents & (POLLIN | POLLHUP))) continue;
 
@@ -174,6 +190,10 @@ int main(int argc, char** argv) {
         inserted = false;
         if (fd >= 0) close(fd);
         fd = -1;
+      } else if (line == "pull-during-command") {
+        next = NextCommand::kPullDuring;
+      } else if (line == "stall") {
+        next = NextCommand::kStall;
       } else if (line == "insert") {
         inserted = true;
       } else if (line.rfind("swap ", 0) == 0) {

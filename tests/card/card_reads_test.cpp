@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "card/card_commands.h"
+#include "core/pcsc.h"
 #include "tests/support/card_fixture.h"
 
 namespace corvane::testing {
@@ -68,15 +69,96 @@ TEST_F(CardReads, AnErrorPartWayLeavesWhatWasReadAndReturnsTheError) {
   EXPECT_EQ(driver.Get("account1"), "old");
 }
 
-TEST_F(CardReads, APositiveSelectionResultReconnectsAndKeepsThePermit) {
-  Connect();
-  Verify();
-  const int connects = pcsc.Calls("Connect");
-  pcsc.FailNext("Transmit", 6);  // the selection of the account file
-  EXPECT_EQ(driver.Call("FiscListAccounts"), "2");
-  EXPECT_EQ(pcsc.Calls("Connect"), connects + 1);
-  EXPECT_TRUE(core.pinPermit) << "a PIN verified before the failure still counts";
-  EXPECT_EQ(driver.Get("baReaderName"), kReader);
+// A file selection that failed because the connection was lost (Windows' own errors are positive;
+// pcsc-lite's are those of a restarted service): a new context and connection, the card (reset by it)
+// given the kept PIN again, and the operation goes on with the permit kept. Other failures are
+// answered as they are: a handle the page let go of is not made again.
+TEST_F(CardReads, ALostConnectionIsMadeAgainAndTheOperationGoesOnWithThePermit) {
+  struct Case {
+    std::int32_t result;
+    bool reconnects;
+  };
+  const Case cases[] = {
+      {6, true},
+      {pcsc_error::kNoService, true},
+      {pcsc::kServiceStopped, true},
+      {pcsc_error::kInvalidHandle, false},
+      {pcsc_error::kRemovedCard, false},
+      {pcsc_error::kNoSmartcard, false},
+  };
+  for (const Case& c : cases) {
+    for (const char* method : {"FiscListAccounts", "FiscListTradeLog"}) {
+      SCOPED_TRACE(std::string(method) + " after " + std::to_string(c.result));
+      CardSession s;
+      s.Connect();
+      s.Verify();
+      const int connects = s.pcsc.Calls("Connect");
+      const int contexts = s.pcsc.Calls("EstablishContext");
+      s.pcsc.FailNext("Transmit", c.result);  // the file selection
+      const std::string answer = s.driver.Call(method);
+      EXPECT_EQ(s.pcsc.Calls("Connect"), connects + (c.reconnects ? 1 : 0));
+      EXPECT_EQ(s.pcsc.Calls("EstablishContext"), contexts + (c.reconnects ? 1 : 0));
+      if (!c.reconnects) {
+        EXPECT_EQ(answer, std::to_string(c.result));
+        continue;
+      }
+      EXPECT_EQ(answer, method == std::string("FiscListAccounts") ? "2" : "0");
+      EXPECT_TRUE(s.core.pinPermit) << "a PIN verified before the failure still counts";
+      EXPECT_TRUE(s.card->PinVerified()) << "the card that came back reset took the kept PIN again";
+      EXPECT_EQ(s.driver.Get("baReaderName"), kReader);
+      EXPECT_EQ(s.pcsc.OpenContexts(), 1u) << "the old context went";
+    }
+  }
+}
+
+// Where the connection cannot be made again, the page hears why (the service is not running, the
+// card is gone), not that a handle was invalid.
+TEST_F(CardReads, AConnectionThatCannotBeMadeAgainNamesWhatStoppedIt) {
+  struct Case {
+    const char* call;
+    std::int32_t result;
+  };
+  for (const Case& c : {Case{"EstablishContext", pcsc_error::kNoService}, Case{"Connect", pcsc_error::kNoSmartcard},
+                        Case{"Connect", pcsc_error::kUnknownReader}}) {
+    SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.result));
+    CardSession s;
+    s.Connect();
+    s.pcsc.FailNext("Transmit", pcsc_error::kNoService);
+    s.pcsc.FailNext(c.call, c.result, 10);
+    EXPECT_EQ(s.driver.Call("FiscListAccounts"), std::to_string(c.result));
+  }
+}
+
+// The page's own steps after the service restarted go on on a new context, as if it had called
+// ConnectReader again; where the service is not there, the page hears so.
+TEST_F(CardReads, ListReadersAndConnectCardGoOnOnANewContextWhenTheServiceRestarted) {
+  for (const char* call : {"ListReaders", "Connect"}) {
+    for (const bool serviceBack : {true, false}) {
+      SCOPED_TRACE(std::string(call) + (serviceBack ? ", service back" : ", service gone"));
+      CardSession s;
+      s.Connect();
+      s.pcsc.FailNext(call, pcsc_error::kNoService);
+      if (!serviceBack) s.pcsc.FailNext("EstablishContext", pcsc_error::kNoService);
+      const std::string answer = std::string(call) == "ListReaders" ? s.driver.Call("ListReaders") : s.driver.Connect(kBankPage);
+      EXPECT_EQ(answer, serviceBack ? "0" : std::to_string(pcsc_error::kNoService));
+      if (serviceBack) {
+        EXPECT_EQ(s.driver.Call("FiscListAccounts"), "2");
+      }
+    }
+  }
+}
+
+// A card pulled in the middle of an exchange: pcsc-lite may answer "not transacted" before it has
+// seen the reader empty. That is the card gone; with the card still there the answer stays as it is.
+TEST_F(CardReads, AnExchangeNotTransactedBecauseTheCardLeftIsTheCardGone) {
+  for (const bool pulled : {true, false}) {
+    SCOPED_TRACE(pulled ? "pulled" : "still there");
+    CardSession s;
+    s.Connect();
+    s.pcsc.FailNext("Transmit", pcsc::kNotTransacted);
+    if (pulled) s.pcsc.Pull(kReader);
+    EXPECT_EQ(s.driver.Call("FiscListAccounts"), std::to_string(pulled ? pcsc::kRemovedCard : pcsc::kNotTransacted));
+  }
 }
 
 TEST_F(CardReads, ReconnectionsAreBounded) {

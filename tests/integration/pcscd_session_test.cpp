@@ -829,21 +829,145 @@ TEST_F(PullPlugAtTheReader, AnotherCardIsRefused) {
 namespace corvane::testing {
 namespace {
 
-// pcscd goes away and comes back in the middle of a session: the module reports the PC/SC error, and
-// the page's usual recovery (ConnectReader, ConnectCard) works in the same host process.
-TEST_F(PcscdSession, APcscdRestartIsReportedAndThePagesRecoveryWorks) {
+// Stops the pcscd that scripts/pcscd-up started, by the process id it noted; the machine gets a
+// pcscd with the virtual readers back when the guard goes, however the test ends.
+class PcscdStopped {
+ public:
+  PcscdStopped() {
+    stopped_ = std::system("pid=$(cat /tmp/corvane-pcscd.pid) && kill \"$pid\" && "
+                           "for i in $(seq 50); do [ -e /proc/$pid ] || exit 0; sleep 0.1; done; exit 1") == 0;
+  }
+  ~PcscdStopped() { Start(); }
+  PcscdStopped(const PcscdStopped&) = delete;
+  PcscdStopped& operator=(const PcscdStopped&) = delete;
+  bool Stopped() const { return stopped_; }
+  // Starts it again now (the guard's end then finds it running).
+  static bool Start() { return std::system((std::string(PCSCD_UP) + " " + BUILD_NAME + " >/dev/null").c_str()) == 0; }
+
+ private:
+  bool stopped_ = false;
+};
+
+// pcscd restarted under a session (an upgrade restarts it), the simulated card back in its reader.
+void RestartPcscd() {
+  PcscdStopped stopped;
+  ASSERT_TRUE(stopped.Stopped()) << "pcscd did not stop";
+  ASSERT_TRUE(PcscdStopped::Start()) << "pcscd did not start again";
+  ASSERT_TRUE(WaitForCard(kReader0, true)) << "the simulated card did not come back to the new pcscd";
+}
+
+// pcscd restarts between a page's steps: the next step makes a new context and connection and goes
+// on, the PIN permit kept (the card, reset by the restart, takes the kept PIN again).
+TEST_F(PcscdSession, AfterAPcscdRestartTheOperationGoesOnWithThePermit) {
+  if (geteuid() != 0) GTEST_SKIP() << "restarting pcscd needs root";
+  InsertCard(kCard);
+  PeerProcess host = Host();
+  ConnectPage(host, kReader0);
+  ASSERT_NO_FATAL_FAILURE(RestartPcscd());
+  EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2") << "between ConnectCard and FiscListAccounts";
+  EXPECT_EQ(host.Ask("get account1"), "0040000987654321");
+
+  VerifyPage(host);
+  ASSERT_NO_FATAL_FAILURE(RestartPcscd());
+  host.Ask("set FdChkCode 20000003");
+  EXPECT_EQ(host.Ask("mth GenLoginData"), "0") << "between VerifyPIN and GenLoginData";
+  EXPECT_EQ(host.Ask("get uiSW12"), "36864") << "the card signed: it had the PIN again";
+  EXPECT_FALSE(host.Ask("get TAC").empty());
+
+  // The page's own steps on its old context go on too.
+  ASSERT_NO_FATAL_FAILURE(RestartPcscd());
+  EXPECT_EQ(host.Ask("mth ListReaders"), "0");
+  EXPECT_EQ(host.Ask("mth FiscListTradeLog"), "0");
+  EXPECT_EQ(host.Ask("get tradeLog1"), "0102030405");
+}
+
+// A card pulled in the middle of a command: the page hears that the card is gone (pcsc-lite may
+// answer "not transacted" before it has seen the reader empty), each time.
+TEST_F(PcscdSession, ACardPulledDuringACommandIsACardGone) {
+  PeerProcess& card = InsertCard(kCard);
+  PeerProcess host = Host();
+  for (int pull = 1; pull <= 4; ++pull) {
+    SCOPED_TRACE("pull " + std::to_string(pull));
+    ConnectPage(host, kReader0);
+    ASSERT_EQ(card.Ask("pull-during-command"), "ok");
+    EXPECT_EQ(host.Ask("mth FiscListAccounts"), kRemovedCard);
+    ASSERT_EQ(card.Ask("insert"), "ok");
+    ASSERT_TRUE(WaitForCard(kReader0, true));
+  }
+}
+
+// A listening page hears when the smart-card service goes away and when it is back.
+TEST_F(PcscdSession, TheNativeHostTellsTheServiceLostAndBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "restarting pcscd needs root";
+  NativeHostProcess host(NMHOST_PATH);
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  ASSERT_TRUE(host.Send(R"({"id":0,"op":"pages","count":1})"));
+  ASSERT_NE(host.Receive().value_or("").find("\"ok\":true"), std::string::npos);
+  // The frames up to the event, the readers' own events skipped.
+  const auto heard = [&host](const std::string& event) {
+    while (const auto frame = host.Receive(20))
+      if (frame->find("\"event\":\"" + event + "\"") != std::string::npos) return true;
+    return false;
+  };
+  {
+    PcscdStopped stopped;
+    ASSERT_TRUE(stopped.Stopped());
+    EXPECT_TRUE(heard("service-lost"));
+  }
+  EXPECT_TRUE(heard("service-back"));
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
+// A card that never answers a command: past the host's bound the page is told that the reader does
+// not answer, a request meanwhile is answered at once, and once the card is taken out the host serves
+// again (the late answer of the call goes nowhere).
+TEST_F(PcscdSession, ACallTheCardNeverAnswersIsBoundedAndTheHostAnswersMeanwhile) {
+  PeerProcess& card = InsertCard(kCard);
+  setenv("CORVANE_CALL_BOUND_SECONDS", "3", 1);
+  NativeHostProcess host(NMHOST_PATH);
+  unsetenv("CORVANE_CALL_BOUND_SECONDS");
+  ASSERT_TRUE(host.Receive().has_value()) << "no hello";
+  const std::string reader = "\"" + kReader0 + "\"";
+  for (const auto& [op, name, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"mth", "ConnectReader", ""}, {"set", "baReaderName", reader}, {"mth", "ConnectCard", ""}}) {
+    const std::string answer = host.Ask(kPage, op, name, value);
+    ASSERT_NE(answer.find("\"ok\":true"), std::string::npos) << name << ": " << answer;
+  }
+  ASSERT_EQ(card.Ask("stall"), "ok");
+  ASSERT_TRUE(host.Send(R"({"id":"hung","page":")" + kPage + R"(","op":"mth","name":"FiscListAccounts","lang":"zh-TW"})"));
+  const std::string stalled = host.Receive(30).value_or("<no answer>");
+  EXPECT_NE(stalled.find(R"("id":"hung")"), std::string::npos) << stalled;
+  EXPECT_NE(stalled.find(R"("error":"reader-stalled")"), std::string::npos) << stalled;
+  EXPECT_NE(stalled.find("3 秒"), std::string::npos) << "in the page's language: " << stalled;
+  const std::string meanwhile = host.Ask(kPage, "get", "versionID");
+  EXPECT_NE(meanwhile.find(R"("error":"reader-stalled")"), std::string::npos) << meanwhile;
+
+  ASSERT_EQ(card.Ask("pull"), "ok");  // the hung card taken out ends the call
+  ASSERT_EQ(card.Ask("insert"), "ok");
+  ASSERT_TRUE(WaitForCard(kReader0, true));
+  std::string again;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    again = host.Ask(kPage, "mth", "ConnectCard");
+    if (again.find("reader-stalled") == std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_NE(again.find(R"("value":0)"), std::string::npos) << again;
+  EXPECT_EQ(host.CloseAndWait(10), 0);
+}
+
+// pcscd goes away in the middle of a session: the page hears that the service is not running, and
+// when it is back the page's usual recovery (ConnectReader, ConnectCard) works in the same host.
+TEST_F(PcscdSession, APcscdThatIsGoneIsReportedAndThePagesRecoveryWorks) {
   if (geteuid() != 0) GTEST_SKIP() << "restarting pcscd needs root";
   InsertCard(kCard);
   PeerProcess host = Host();
   ConnectPage(host, kReader0);
   ASSERT_EQ(host.Ask("mth FiscListAccounts"), "2");
-
-  ASSERT_EQ(std::system("pkill -x pcscd; for i in $(seq 50); do pgrep -x pcscd >/dev/null || exit 0; sleep 0.1; done; exit 1"), 0);
-  const std::string failed = host.Ask("mth FiscListAccounts");
-  EXPECT_LT(std::stoll(failed), 0) << "a PC/SC error, not " << failed;
-  EXPECT_NE(failed, "-1001");
-
-  ASSERT_EQ(std::system((std::string(PCSCD_UP) + " " + BUILD_NAME + " >/dev/null").c_str()), 0);
+  {
+    PcscdStopped stopped;
+    ASSERT_TRUE(stopped.Stopped());
+    EXPECT_EQ(host.Ask("mth FiscListAccounts"), std::to_string(static_cast<std::int32_t>(SCARD_E_NO_SERVICE)));
+  }
   ASSERT_TRUE(WaitForCard(kReader0, true)) << "the simulated card did not come back to the new pcscd";
   ConnectPage(host, kReader0);
   EXPECT_EQ(host.Ask("mth FiscListAccounts"), "2");

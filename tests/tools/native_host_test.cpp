@@ -408,6 +408,9 @@ TEST(PageOutcomes, ResultsAndStatusWordsGiveTheirCodes) {
       {"VerifyPIN", 0, 0x6983, "pin-blocked"},
       {"GenTransferData", -1001, 1015, "cancelled"},
       {"GenTransferData", -1001, 2002, "card-not-pulled"},
+      // The countdown could not ask the reader (it went, or its service did): not the person's doing.
+      {"GenTransferData", -1001, 2001, "reader-lost"},
+      {"CardDetectPullPlug", -1001, 2001, "reader-lost"},
       {"GenTransferData", -1001, -1, "no-dialog"},
       {"GenTransferData", -1001, -2, "dialog-library"},
       {"GenTransferData", -1001, 1008, "bad-input"},
