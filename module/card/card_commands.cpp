@@ -84,8 +84,7 @@ std::string ResponseHex(const lib& core, std::size_t offset, std::size_t count) 
 }
 
 std::int32_t SelectFiscApplication(lib& core) {
-  std::int32_t ignored = 0;
-  GetCardStatus(core, ignored);
+  QueryCardStatus(core);
   const std::int32_t result = TransmitApdu(core, Apdu::SelectApplication());
   if (result != 0) return result;
   if (core.receivedLength == 2) return core.Refuse(kNoCardApplication);

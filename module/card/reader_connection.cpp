@@ -142,23 +142,26 @@ void DisConnectCard(lib& core, std::int32_t& ret) {
   EndCardSession(core);
 }
 
-void GetCardStatus(lib& core, std::int32_t& ret) {
+std::int32_t QueryCardStatus(lib& core) {
   PrepareReaderState(core);
   const std::int32_t result = core.platform.pcsc.GetStatusChange(core.context, kStatusTimeoutMs, &core.readerState);
-  if (result != 0) {
-    ret = result;
-    return;
-  }
+  if (result != 0) return result;
   const std::uint32_t atrLength = core.readerState.atrLength < pcsc::kMaxAtr ? core.readerState.atrLength : pcsc::kMaxAtr;
   core.ulState = static_cast<std::int32_t>(core.readerState.eventState);
   core.ulLen = static_cast<std::int32_t>(atrLength);
   core.baATR.AssignAnsi(BytesToHex(core.readerState.atr, atrLength));
-  ret = 0;
+  return 0;
+}
+
+void GetCardStatus(lib& core, std::int32_t& ret) {
+  ret = OnLiveContext(core, [&core] { return QueryCardStatus(core); });
 }
 
 void CheckCardInsert(lib& core, std::int32_t& ret) {
-  PrepareReaderState(core);
-  core.platform.pcsc.GetStatusChange(core.context, kInsertTimeoutMs, &core.readerState);
+  OnLiveContext(core, [&core] {
+    PrepareReaderState(core);
+    return core.platform.pcsc.GetStatusChange(core.context, kInsertTimeoutMs, &core.readerState);
+  });
   ret = (core.readerState.eventState & pcsc::kStatePresent) ? 0 : kCardAbsent;
   core.readerState.currentState = core.readerState.eventState;
 }
@@ -187,8 +190,7 @@ void ReConnectCard(lib& core, std::int32_t& ret) {
   const std::int32_t result = core.platform.pcsc.Reconnect(core.card, core.dwShareMode, core.dwPreferredProtocols,
                                                            LettingGo(core, static_cast<std::uint32_t>(core.iResetType)), &protocol);
   if (result == 0) core.ulProtocol = static_cast<std::int32_t>(protocol);
-  std::int32_t ignored = 0;
-  GetCardStatus(core, ignored);
+  QueryCardStatus(core);
   ret = result;
   core.pinPermit = false;
   core.keptPin.Clear();

@@ -11,6 +11,8 @@ void DisConnectReader(lib& core, std::int32_t& ret);
 void ListReaders(lib& core, std::int32_t& ret);
 void DisConnectCard(lib& core, std::int32_t& ret);
 void GetCardStatus(lib& core, std::int32_t& ret);
+// The status refresh of GetCardStatus on the context as it is (ulState, ulLen, baATR); the service's result.
+std::int32_t QueryCardStatus(lib& core);
 void CheckCardInsert(lib& core, std::int32_t& ret);
 void GetReaderStatus(lib& core, std::int32_t& ret);
 void ReConnectCard(lib& core, std::int32_t& ret);

@@ -96,9 +96,9 @@ std::string CountdownText(int seconds) {
 void OnDetectTimer(lib& core, CountdownState& state, CountdownWindow& window) {
   if (state.busy || state.done) return;
   state.busy = true;
-  std::int32_t query = 0;
-  GetCardStatus(core, query);
-  if (query != 0) return Finish(state, window, pull_plug::kQueryFailed);
+  // The reader as it is: a service that went away ends the countdown (the card is being pulled: no
+  // connection is made again under it).
+  if (QueryCardStatus(core) != 0) return Finish(state, window, pull_plug::kQueryFailed);
   const auto readerState = static_cast<std::uint32_t>(core.ulState);
 
   if (!state.counting) {

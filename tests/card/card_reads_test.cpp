@@ -131,16 +131,27 @@ TEST_F(CardReads, AConnectionThatCannotBeMadeAgainNamesWhatStoppedIt) {
 
 // The page's own steps after the service restarted go on on a new context, as if it had called
 // ConnectReader again; where the service is not there, the page hears so.
-TEST_F(CardReads, ListReadersAndConnectCardGoOnOnANewContextWhenTheServiceRestarted) {
-  for (const char* call : {"ListReaders", "Connect"}) {
+TEST_F(CardReads, ThePagesStepsGoOnOnANewContextWhenTheServiceRestarted) {
+  struct Case {
+    const char* fails;   // the call the service answers "no service"
+    const char* method;  // the page's step
+    std::string whenGone;
+  };
+  const Case cases[] = {
+      {"ListReaders", "ListReaders", std::to_string(pcsc_error::kNoService)},
+      {"Connect", "ConnectCard", std::to_string(pcsc_error::kNoService)},
+      {"GetStatusChange", "GetCardStatus", std::to_string(pcsc_error::kNoService)},
+      {"GetStatusChange", "CheckCardInsert", "1"},
+  };
+  for (const Case& c : cases) {
     for (const bool serviceBack : {true, false}) {
-      SCOPED_TRACE(std::string(call) + (serviceBack ? ", service back" : ", service gone"));
+      SCOPED_TRACE(std::string(c.method) + (serviceBack ? ", service back" : ", service gone"));
       CardSession s;
       s.Connect();
-      s.pcsc.FailNext(call, pcsc_error::kNoService);
+      s.pcsc.FailNext(c.fails, pcsc_error::kNoService);
       if (!serviceBack) s.pcsc.FailNext("EstablishContext", pcsc_error::kNoService);
-      const std::string answer = std::string(call) == "ListReaders" ? s.driver.Call("ListReaders") : s.driver.Connect(kBankPage);
-      EXPECT_EQ(answer, serviceBack ? "0" : std::to_string(pcsc_error::kNoService));
+      const std::string answer = std::string(c.method) == "ConnectCard" ? s.driver.Connect(kBankPage) : s.driver.Call(c.method);
+      EXPECT_EQ(answer, serviceBack ? "0" : c.whenGone);
       if (serviceBack) {
         EXPECT_EQ(s.driver.Call("FiscListAccounts"), "2");
       }
@@ -148,8 +159,6 @@ TEST_F(CardReads, ListReadersAndConnectCardGoOnOnANewContextWhenTheServiceRestar
   }
 }
 
-// A card pulled in the middle of an exchange: pcsc-lite may answer "not transacted" before it has
-// seen the reader empty. That is the card gone; with the card still there the answer stays as it is.
 TEST_F(CardReads, AnExchangeNotTransactedBecauseTheCardLeftIsTheCardGone) {
   for (const bool pulled : {true, false}) {
     SCOPED_TRACE(pulled ? "pulled" : "still there");
