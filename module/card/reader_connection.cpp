@@ -52,6 +52,8 @@ std::int32_t RenewContext(lib& core) {
   return core.platform.pcsc.EstablishContext(pcsc::kScopeUser, &core.context);
 }
 
+namespace {
+
 // A call on the process's context, once more on a new context when the service restarted under the
 // old one (an upgrade restarts pcscd): the page goes on as if it had called ConnectReader again, and
 // a card connection that went with the old context is made again.
@@ -61,6 +63,8 @@ std::int32_t OnLiveContext(lib& core, const std::function<std::int32_t()>& call)
   const std::int32_t renewed = core.card != 0 ? ConnectAgain(core) : RenewContext(core);
   return renewed != 0 ? renewed : call();
 }
+
+}  // namespace
 
 void ListReaders(lib& core, std::int32_t& ret) {
   std::string names;
