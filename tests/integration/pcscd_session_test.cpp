@@ -955,6 +955,21 @@ TEST_F(PcscdSession, ACallTheCardNeverAnswersIsBoundedAndTheHostAnswersMeanwhile
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
+// pcscd goes away during the countdown (an upgrade restarts it): the bank's box 2001 shows and the
+// check ends with 2001, which the page's code names as the reader or its service failing
+// (reader-lost), not as the person's doing.
+TEST_F(PullPlugAtTheReader, PcscdGoneDuringTheCountdownIsTheReadersFailure) {
+  if (geteuid() != 0) GTEST_SKIP() << "restarting pcscd needs root";
+  {
+    PcscdStopped stopped;
+    ASSERT_TRUE(stopped.Stopped());
+    DismissMessage();
+  }
+  EXPECT_EQ(host_.Answer(), "-1001");
+  EXPECT_EQ(host_.Ask("get uiSW12"), "2001");
+  ASSERT_TRUE(WaitForCard(kReader0, true)) << "the simulated card did not come back to the new pcscd";
+}
+
 // pcscd goes away in the middle of a session: the page hears that the service is not running, and
 // when it is back the page's usual recovery (ConnectReader, ConnectCard) works in the same host.
 TEST_F(PcscdSession, APcscdThatIsGoneIsReportedAndThePagesRecoveryWorks) {
