@@ -834,7 +834,7 @@ namespace {
 class PcscdStopped {
  public:
   PcscdStopped() {
-    stopped_ = std::system("pid=$(cat /tmp/corvane-pcscd.pid) && kill \"$pid\" && "
+    stopped_ = std::system("pid=$(cat /tmp/corvane-pcscd.pid) && [ \"$(cat /proc/$pid/comm)\" = pcscd ] && kill \"$pid\" && "
                            "for i in $(seq 50); do [ -e /proc/$pid ] || exit 0; sleep 0.1; done; exit 1") == 0;
   }
   ~PcscdStopped() { Start(); }
