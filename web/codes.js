@@ -383,6 +383,8 @@ export const WORDS = Object.freeze({
   "code.reader-cannot-change-pin": "這台讀卡機的密碼鍵盤無法變更密碼；請使用沒有密碼鍵盤的讀卡機，或到銀行辦理",
   "code.reader-pin-limits": "這台讀卡機的密碼鍵盤不接受這張卡片所用長度的密碼；請改用其他讀卡機",
   "code.reader-failure": "讀卡機發生錯誤（{pcsc}）",
+  "code.reader-lost": "等待拔出並重新插入晶片金融卡時，讀卡機或智慧卡服務沒有回應；請確認讀卡機已接好，再試一次",
+  "code.reader-stalled": "讀卡機已 {seconds} 秒沒有回應；請取出晶片金融卡，拔下讀卡機再接上，然後重新整理網頁",
   "code.no-service": "智慧卡服務 pcscd 沒有執行；請啟動該服務，或重新安裝 corvane-card 套件",
   "code.no-permission": "智慧卡服務不允許這位使用者使用讀卡機；請洽詢這台電腦的管理員或銀行客服",
   "code.no-dialog": "晶片金融卡模組無法顯示視窗，因為沒有可用的畫面；請在瀏覽器所在的桌面上使用晶片金融卡",
