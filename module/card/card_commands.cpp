@@ -110,6 +110,7 @@ bool ConnectionLost(const lib& core, std::int32_t result) { return result > 0 ||
 
 std::int32_t ConnectAgain(lib& core) {
   const bool permit = core.pinPermit;
+  const bool verified = core.pinVerifiedHere;
   const TextField keptPin = core.keptPin;
   const std::string keptPinCard = core.keptPinCard;
   ReleaseCard(core, static_cast<std::uint32_t>(core.iDisConnectType));
@@ -122,7 +123,7 @@ std::int32_t ConnectAgain(lib& core) {
   if (established != 0 || connected != 0) return established != 0 ? established : connected;
   core.keptPin = keptPin;
   core.keptPinCard = keptPinCard;
-  if (permit) PresentKeptPin(core);
+  if (verified) PresentKeptPin(core);
   return 0;
 }
 

@@ -37,8 +37,8 @@ std::string ReadRecordHex(lib& core, std::string_view file, int record);
 bool ServiceLost(std::int32_t result);
 
 // A new context and connection to the page's reader, the PIN permit kept. The card comes back
-// reset: the PIN it took before is presented again (to the same card only), so that the permit
-// stands for a verified card. Answers what failed first of the context and the connection, or 0.
+// reset: a card that had taken our PIN is given the kept PIN again (the same card only), so that it
+// stands as it stood. Answers what failed first of the context and the connection, or 0.
 std::int32_t ConnectAgain(lib& core);
 
 // Runs an attempt again after connecting to the card anew, as long as its file selection failed

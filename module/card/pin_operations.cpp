@@ -44,6 +44,11 @@ void KeepPin(lib& core) {
   core.block.WriteText(slot::kKeptPinCard, core.keptPinCard);
 }
 
+// The PIN file, selected on a new connection when pcscd restarted under the old one.
+std::int32_t SelectPinFile(lib& core) {
+  return RunWithReconnect(core, [&core]() -> Attempt { return {TransmitApdu(core, Apdu::SelectFile(card_file::kPin)), true}; });
+}
+
 // The permit from a PIN the reader's keypad took: nothing to keep, and a timeout (64 00) or a cancel
 // on the keypad (64 01) permits nothing, as a wrong PIN.
 std::int32_t VerifyWithKeypad(lib& core, std::uint8_t reference, const KeypadPrompt& prompt) {
@@ -102,7 +107,7 @@ std::int32_t ChangeWithKeypad(lib& core, const KeypadPrompt& prompt) {
   const auto fewest = static_cast<std::uint8_t>(lengthChecked ? kMinNewPin : kKeypadMinDigits);
   const auto most = static_cast<std::uint8_t>(lengthChecked ? kMaxNewPin : kKeypadMaxDigits);
   if (!KeypadChangesPin(core)) return core.Refuse(kKeypadCannotChange);
-  const std::int32_t selected = TransmitApdu(core, Apdu::SelectFile(card_file::kPin));
+  const std::int32_t selected = SelectPinFile(core);
   if (selected != 0) return selected;
   const std::int32_t result = prompt([&core, fewest, most] { return ChangeOnKeypad(core, fewest, most); });
   if (result == 0 && ResponseIsSuccess(core)) ForgetKeptPin(core);
@@ -124,7 +129,7 @@ std::int32_t ChangeOnCard(lib& core, const KeypadPrompt& prompt) {
   if (core.pinFault != PinFault::None) return RefusalFor(core, core.pinFault);
   if (!IsPinBlock(newPin)) return core.Refuse(kPinLength);
 
-  std::int32_t result = TransmitApdu(core, Apdu::SelectFile(card_file::kPin));
+  std::int32_t result = SelectPinFile(core);
   if (result != 0) return result;
   result = TransmitApdu(core, Apdu::WriteRecord(newPin));
   if (result != 0 || !ResponseIsSuccess(core)) return result;

@@ -147,6 +147,19 @@ TEST_F(Pin, AChangedPinIsTheOneKeptForLaterChecks) {
   EXPECT_EQ(VerifyKeptPin(core), 0) << "the kept PIN is the new one: no try burnt";
 }
 
+// pcscd restarted between VerifyPIN and ChangePIN: the PIN file is selected on a new connection,
+// where the card (reset by the restart) took the kept PIN again, and the new PIN is written.
+TEST_F(Pin, AChangeAfterTheServiceRestartedGoesOnOnANewConnection) {
+  Connect();
+  Verify();
+  driver.Set("Pin", "567890");
+  const int connects = pcsc.Calls("Connect");
+  pcsc.FailNext("Transmit", pcsc::kNoService);  // the PIN file's selection
+  EXPECT_EQ(driver.Call("ChangePIN"), "0");
+  EXPECT_EQ(pcsc.Calls("Connect"), connects + 1);
+  EXPECT_EQ(card->Profile().pin, "567890");
+}
+
 TEST_F(Pin, ACardRefusalOfTheChangeIsItsStatusWord) {
   Connect();  // no PIN verified: the card will not write
   driver.Set("Pin", "567890");

@@ -879,6 +879,11 @@ TEST_F(PcscdSession, AfterAPcscdRestartTheOperationGoesOnWithThePermit) {
   EXPECT_EQ(host.Ask("mth ListReaders"), "0");
   EXPECT_EQ(host.Ask("mth FiscListTradeLog"), "0");
   EXPECT_EQ(host.Ask("get tradeLog1"), "0102030405");
+
+  ASSERT_NO_FATAL_FAILURE(RestartPcscd());
+  host.Ask("set Pin 567890");
+  EXPECT_EQ(host.Ask("mth ChangePIN"), "0");
+  EXPECT_EQ(host.Ask("get uiSW12"), "36864") << "the card wrote the new PIN: it had the kept one again";
 }
 
 // A card pulled in the middle of a command: the page hears that the card is gone (pcsc-lite may
