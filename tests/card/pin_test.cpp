@@ -199,7 +199,7 @@ TEST_F(Pin, LettingGoOfTheCardForgetsWhatThePageWroteOfThePin) {
       {"the card pulled", [](CardSession& s) {
          s.pcsc.Pull(kReader);
          EXPECT_TRUE(LetGoOfPulledCard(s.core));
-         s.pcsc.Insert(kReader, TwoAccountCard());
+         s.card = &s.pcsc.Insert(kReader, TwoAccountCard());  // the pulled card is gone
        }, false},
   };
   for (const Way& way : ways) {

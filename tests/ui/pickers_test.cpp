@@ -103,8 +103,9 @@ TEST_F(Pickers, EachPickerSaysWhatItAndEachOfItsBoxesTake) {
     EXPECT_NE(form.caption.find(c.title), std::string::npos) << form.caption;
     for (const auto& [id, text] : c.labels) {
       const Control& box = form[id];
+      const auto& wanted = text;  // clang captures no structured binding
       const auto label = std::find_if(form.controls.begin(), form.controls.end(),
-                                      [&text](const Control& control) { return control.kind == ControlKind::kLabel && control.text == text; });
+                                      [&wanted](const Control& control) { return control.kind == ControlKind::kLabel && control.text == wanted; });
       ASSERT_NE(label, form.controls.end()) << text;
       EXPECT_LE(label->x + label->width, box.x) << text;
       EXPECT_LT(label->y, box.y + box.height) << text;
