@@ -105,6 +105,12 @@ void HostLoop::Route(Message request, std::unique_lock<std::mutex>& lock) {
       module_.CancelDialogs();
       Note("the page of the dialog left: the dialog ended as cancelled");
     }
+  } else if (auto answer = bridge_.AnswerAtOnce(request)) {
+    // It needs no card: answered now, whatever call runs or window shows.
+    lock.unlock();
+    Send(*answer);
+    PageBridge::WipeValues(request);
+    return;
   } else if (busy_ && stalled_) {
     lock.unlock();
     Send(PageBridge::Stalled(request, settings_.callBound.count()));

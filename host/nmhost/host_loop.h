@@ -19,9 +19,10 @@ namespace corvane::native {
 
 // The host's life between the browser and the module. A reading thread takes every frame as it
 // comes, also while the module shows a dialog, and routes it (Route): the extension's own messages
-// (how many bank pages are open, a page that left) act at once, a page's request while a dialog
-// shows is answered "busy", every other request waits for the calling thread, which answers them one
-// at a time. Between calls the calling thread also acts on the other events: a card that left its
+// (how many bank pages are open, a page that left) act at once, and so does a page's request that
+// needs neither the card nor the module (a refusal, a page forgotten, versionID); another request
+// while a dialog shows is answered "busy", every other request waits for the calling thread, which
+// answers them one at a time (a second bank tab's work waits for the first's call, never fails). Between calls the calling thread also acts on the other events: a card that left its
 // reader, the last bank page gone for the grace, and the host's own files changed by a package.
 // A call that has had no answer from the card or its reader for longer than they ever need (no
 // window showing meanwhile) is answered "reader-stalled" by a watch of its own, and so is every

@@ -26,6 +26,8 @@ using json = Message;
 // its next request, as long as the host remembers it among the last kMaxForgotten that went.
 constexpr std::size_t kMaxPages = 32;
 constexpr std::size_t kMaxForgotten = 1024;
+// The members whose values stay as the module gave them for its whole life.
+constexpr std::u16string_view kFixedMembers[] = {u"versionID"};
 
 // The words come when the answer leaves, in the language of the request (Speak).
 json Failure(const json& id, const Outcome& outcome) {
@@ -220,9 +222,21 @@ com::IDispatch* PageBridge::ControlFor(const std::string& doc, const std::string
   }
   com::IDispatch* control = maker_(page);
   if (control == nullptr) return nullptr;
+  if (fixed_.empty()) {
+    // Read once, on this thread (the only one that writes them): a read of them while another call
+    // runs needs the module no more.
+    std::map<std::string, json> read;
+    for (const std::u16string_view name : kFixedMembers) {
+      com::Variant value;
+      if (com::Succeeded(Get(*control, *FindMemberByName(name), value))) read[Utf16ToUtf8(std::u16string(name))] = FromVariant(value);
+    }
+    const std::lock_guard<std::mutex> hold(known_);
+    fixed_.swap(read);
+  }
   controls_.push_front({doc, control});
   if (controls_.size() > kMaxPages) {
     controls_.back().control->Release();
+    const std::lock_guard<std::mutex> hold(known_);
     forgotten_.push_back(std::move(controls_.back().doc));
     controls_.pop_back();
     if (forgotten_.size() > kMaxForgotten) forgotten_.pop_front();
@@ -231,7 +245,10 @@ com::IDispatch* PageBridge::ControlFor(const std::string& doc, const std::string
 }
 
 void PageBridge::Leave(const std::string& doc) {
-  std::erase(forgotten_, doc);
+  {
+    const std::lock_guard<std::mutex> hold(known_);
+    std::erase(forgotten_, doc);
+  }
   for (auto it = controls_.begin(); it != controls_.end(); ++it) {
     if (it->doc != doc) continue;
     it->control->Release();
@@ -270,13 +287,28 @@ void PageBridge::LetGoOfCard() {
   controls_.clear();
 }
 
-json PageBridge::AnswerRequest(const json& request) {
+std::optional<std::string> PageBridge::AnswerAtOnce(const json& request) {
+  if (request.is_object() && IsText(request, "op") && request["op"] == "leave") return std::nullopt;
+  const Member* member = nullptr;
+  std::optional<json> answer;
+  try {
+    answer = Screen(request, member);
+  } catch (const std::exception&) {
+    return std::nullopt;  // the calling thread answers it
+  }
+  if (!answer && request["op"] == "get") {
+    const std::lock_guard<std::mutex> hold(known_);
+    const auto known = fixed_.find(std::string(member->name));
+    if (known == fixed_.end()) return std::nullopt;
+    answer = json{{"id", request.contains("id") ? request["id"] : json(nullptr)}, {"ok", true}, {"value", known->second}};
+  }
+  if (!answer) return std::nullopt;
+  return Speak(*answer, LanguageOf(request));
+}
+
+std::optional<json> PageBridge::Screen(const json& request, const Member*& member) {
   if (request.is_discarded() || !request.is_object()) return Failure(nullptr, Named("bad-request"));
   const json id = request.contains("id") ? request["id"] : json(nullptr);
-  if (IsText(request, "op") && request["op"] == "leave") {
-    Leave(PageOf(request));
-    return json{{"id", id}, {"ok", true}, {"value", nullptr}};
-  }
   if (!IsText(request, "page") || !IsText(request, "op") || !IsText(request, "name")) return Failure(id, "bad-request");
   const std::string page = request["page"], op = request["op"], name = request["name"];
   if (page.size() > page_codes::kMaxPageAddress) return Failure(id, "address-too-long");
@@ -289,10 +321,24 @@ json PageBridge::AnswerRequest(const json& request) {
   const Use use = op == "set" ? Use::kSet : op == "get" ? Use::kGet : Use::kCall;
   if (op != "set" && op != "get" && op != "mth" && op != "run") return Failure(id, "unknown-op");
   std::optional<json> refusal;
-  const Member* member = MemberFor(id, name, use, refusal);
-  if (member == nullptr) return *refusal;
+  member = MemberFor(id, name, use, refusal);
+  if (member == nullptr) return refusal;
   // Fresh values in place of those the page wrote would sign what the page never meant.
+  const std::lock_guard<std::mutex> hold(known_);
   if (std::find(forgotten_.begin(), forgotten_.end(), PageOf(request)) != forgotten_.end()) return Failure(id, "page-forgotten");
+  return std::nullopt;
+}
+
+json PageBridge::AnswerRequest(const json& request) {
+  const json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+  if (request.is_object() && IsText(request, "op") && request["op"] == "leave") {
+    Leave(PageOf(request));
+    return json{{"id", id}, {"ok", true}, {"value", nullptr}};
+  }
+  const Member* member = nullptr;
+  if (auto refusal = Screen(request, member)) return *refusal;
+  const std::string page = request["page"], op = request["op"], name = request["name"];
+  const Use use = op == "set" ? Use::kSet : op == "get" ? Use::kGet : Use::kCall;
   com::IDispatch* control = ControlFor(PageOf(request), page);
   if (control == nullptr) return Failure(id, "internal");
   lastPage_ = page;

@@ -3,11 +3,15 @@
 #include <functional>
 #include <deque>
 #include <list>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "host/nmhost/message.h"
 
 #include "activex/com/interfaces.h"
+#include "activex/member_table.h"
 
 namespace corvane::native {
 
@@ -31,6 +35,11 @@ class PageBridge {
   // Answers a request; its written values (a PIN among them) are wiped afterwards.
   std::string Answer(const std::string& message);
   std::string Answer(Message& request);
+  // The answer to a request that needs neither the card nor the module's thread, on any thread and
+  // while another call runs: a request refused by its form, its site or its member alone, a page
+  // forgotten, or a read of a value that never changes once the module gave it (versionID). None
+  // when the request needs the module.
+  std::optional<std::string> AnswerAtOnce(const Message& request);
   // The answer to a frame that could not be read as a message.
   static std::string Refusal(const std::string& code, const std::string& words);
   // The answer to a request that came while a dialog is on screen: the dialog of its own page, or of
@@ -63,12 +72,18 @@ class PageBridge {
     com::IDispatch* control;
   };
   com::IDispatch* ControlFor(const std::string& doc, const std::string& page);
+  // The refusal of a request that its form, its site, its member or its forgotten page decides, or
+  // none, with the member named.
+  std::optional<Message> Screen(const Message& request, const Member*& member);
   Message AnswerRequest(const Message& request);
   Message Run(const Message& id, com::IDispatch& control, const Message& request);
 
   ControlMaker maker_;
   std::list<PageControl> controls_;  // most recently used first
+  // What AnswerAtOnce reads while the calling thread may change it.
+  std::mutex known_;
   std::deque<std::string> forgotten_;  // pages whose values went to make room, oldest first
+  std::map<std::string, Message> fixed_;  // the values that never change, read from the first control
   std::string lastPage_;             // the address of the last page that used the session
 };
 

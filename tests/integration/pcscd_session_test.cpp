@@ -163,8 +163,10 @@ TEST_F(PcscdSession, TheNativeHostNeverHangsAPageAndEndsWithTheBrowser) {
   ASSERT_TRUE(host.Send("{\"id\":100,\"page\":\"" + kPage + "\",\"op\":\"mth\",\"name\":\"GenConfirmData\"}"));
   ASSERT_EQ(std::system(("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(host.Pid()) + " >/dev/null").c_str()), 0)
       << "the confirmation did not show";
-  const auto busy = host.Ask("https://ebank.corvane.example/other", "get", "versionID");
+  const auto busy = host.Ask("https://ebank.corvane.example/other", "get", "uiSW12");
   EXPECT_NE(busy.find("\"error\":\"busy\""), std::string::npos) << busy;
+  const auto version = host.Ask("https://ebank.corvane.example/other", "get", "versionID");
+  EXPECT_NE(version.find(R"("value":"1,0,0,2")"), std::string::npos) << "it needs no card: " << version;
   EXPECT_EQ(host.CloseAndWait(10), 0) << "the host outlived its browser";
 
   PeerProcess other = Host();
@@ -923,9 +925,10 @@ TEST_F(PcscdSession, TheNativeHostTellsTheServiceLostAndBack) {
   EXPECT_EQ(host.CloseAndWait(10), 0);
 }
 
-// A card that never answers a command: past the host's bound the page is told that the reader does
-// not answer, a request meanwhile is answered at once, and once the card is taken out the host serves
-// again (the late answer of the call goes nowhere).
+// A card that never answers a command: what needs no card (versionID) is answered while the call
+// runs; past the host's bound the page is told that the reader does not answer, a request meanwhile
+// that needs the card is answered at once, and once the card is taken out the host serves again (the
+// late answer of the call goes nowhere).
 TEST_F(PcscdSession, ACallTheCardNeverAnswersIsBoundedAndTheHostAnswersMeanwhile) {
   PeerProcess& card = InsertCard(kCard);
   setenv("CORVANE_CALL_BOUND_SECONDS", "3", 1);
@@ -940,12 +943,20 @@ TEST_F(PcscdSession, ACallTheCardNeverAnswersIsBoundedAndTheHostAnswersMeanwhile
   }
   ASSERT_EQ(card.Ask("stall"), "ok");
   ASSERT_TRUE(host.Send(R"({"id":"hung","page":")" + kPage + R"(","op":"mth","name":"FiscListAccounts","lang":"zh-TW"})"));
-  const std::string stalled = host.Receive(30).value_or("<no answer>");
+  // Sent while the call runs: had it waited for the call, the bound would answer it reader-stalled.
+  ASSERT_TRUE(host.Send(R"({"id":"version","page":")" + kPage + R"(","op":"get","name":"versionID"})"));
+  std::string stalled, version;
+  for (int frame = 0; frame < 2; ++frame) {
+    const std::string answer = host.Receive(30).value_or("<no answer>");
+    (answer.find(R"("id":"version")") != std::string::npos ? version : stalled) = answer;
+  }
+  EXPECT_NE(version.find(R"("value":"1,0,0,2")"), std::string::npos) << version;
   EXPECT_NE(stalled.find(R"("id":"hung")"), std::string::npos) << stalled;
   EXPECT_NE(stalled.find(R"("error":"reader-stalled")"), std::string::npos) << stalled;
   EXPECT_NE(stalled.find("3 秒"), std::string::npos) << "in the page's language: " << stalled;
-  const std::string meanwhile = host.Ask(kPage, "get", "versionID");
+  const std::string meanwhile = host.Ask(kPage, "get", "uiSW12");
   EXPECT_NE(meanwhile.find(R"("error":"reader-stalled")"), std::string::npos) << meanwhile;
+  EXPECT_NE(host.Ask(kPage, "get", "versionID").find(R"("value":"1,0,0,2")"), std::string::npos) << "it needs no card";
 
   ASSERT_EQ(card.Ask("pull"), "ok");  // the hung card taken out ends the call
   ASSERT_EQ(card.Ask("insert"), "ok");

@@ -194,6 +194,45 @@ TEST_F(BridgeFixture, BrokenAndUnknownRequestsGetClearAnswers) {
   EXPECT_EQ(hello["session"], "s1");
 }
 
+// What needs neither the card nor the module is answered on the reading thread, also while another
+// call runs: a refusal, and versionID once the module gave it; what needs the module waits.
+TEST_F(BridgeFixture, WhatNeedsNoCardIsAnsweredWithoutTheModule) {
+  const auto atOnce = [this](const std::string& page, const std::string& op, const std::string& name) {
+    const native::Message request{{"id", "q"}, {"page", page}, {"op", op}, {"name", name}, {"lang", "zh-TW"}};
+    const auto answer = bridge.AnswerAtOnce(request);
+    return answer ? json::parse(*answer) : json();
+  };
+  EXPECT_TRUE(atOnce(kPage, "get", "versionID").is_null()) << "the module has not given it yet";
+  ASSERT_EQ(Ask(kPage, "mth", "ConnectReader")["value"], 0);
+  const int controls = made;
+  struct Case {
+    std::string page, op, name;
+    json expected;  // null: waits for the calling thread
+  };
+  const std::string other = "https://ebank.corvane.example/other";
+  const Case cases[] = {
+      {other, "get", "versionID", json{{"id", "q"}, {"ok", true}, {"value", "1,0,0,2"}}},
+      {kPage, "get", "uiSW12", nullptr},
+      {kPage, "mth", "ConnectCard", nullptr},
+      {kPage, "set", "FdChkCode", nullptr},
+      {kPage, "get", "NoSuchMember", "unknown-name"},
+      {kPage, "set", "versionID", "not-allowed"},
+      {kPage, "call", "ConnectCard", "unknown-op"},
+      {"https://elsewhere.example/", "get", "versionID", "refused-origin"},
+  };
+  for (const Case& c : cases) {
+    const json answer = atOnce(c.page, c.op, c.name);
+    if (c.expected.is_string()) {
+      EXPECT_EQ(answer.value("error", ""), c.expected) << c.op << " " << c.name << ": " << answer.dump();
+      EXPECT_NE(answer.value("message", ""), "") << "in words: " << answer.dump();
+    } else {
+      EXPECT_EQ(answer, c.expected) << c.op << " " << c.name;
+    }
+  }
+  EXPECT_EQ(made, controls) << "no control was made for them";
+  EXPECT_TRUE(bridge.AnswerAtOnce(native::Message{{"id", 1}, {"op", "leave"}, {"page", kPage}}) == std::nullopt);
+}
+
 // Past the limit the least recently used page's values go, and that page is told so at its next
 // request, never handed fresh values; once it leaves (a reload), the page starts anew.
 TEST_F(BridgeFixture, PagesKeepControlsOfTheirOwnUpToALimit) {
