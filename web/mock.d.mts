@@ -1,6 +1,7 @@
 // A card for a page's own unit tests, without a browser (see mock.mjs). Every option the documents
 // give is declared here; a tsc --strict test uses each (tests/web/typecheck_test.py).
 import type { MethodName } from "./members.js";
+import type { ReaderEvent } from "./corvane-card.mjs";
 
 /** What the simulated card holds and the readers it sits in (each reader holds a card of it). */
 export interface MockCardContents {
@@ -59,10 +60,17 @@ export interface MockScript {
 
 /** The mock's card object, as the extension's own, with the person's hands on the readers. */
 export interface MockCard {
-  /** Takes the card out of a reader (the first when none is named). */
+  /** Takes the card out of a reader (the first when none is named): "card-removed". */
   pull(reader?: string): void;
-  /** Puts a fresh card of the script's into a reader (the first when none is named). */
+  /** Puts a fresh card of the script's into a reader (the first when none is named): "card-inserted". */
   insert(reader?: string): void;
+  /** The smart-card service goes away ("service-lost"): a call that reaches it answers no-service. */
+  loseService(): void;
+  /** The smart-card service is there again ("service-back"): the page connects again where its connection went. */
+  restoreService(): void;
+  /** As the card object's: each event in a task of its own, `event.detail.reader` naming the reader ("" for the service). */
+  addEventListener(type: ReaderEvent, listener: (event: CustomEvent<{ reader: string }>) => void): void;
+  removeEventListener(type: ReaderEvent, listener: (event: CustomEvent<{ reader: string }>) => void): void;
 }
 
 /** Puts the mock where the extension puts its card object; `openCard()` then opens it. */

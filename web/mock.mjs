@@ -15,7 +15,10 @@
 //   lang            the language of the words, as a page's <html lang> ("zh-TW": Traditional Chinese);
 //                   the page's own, or the browser's, when not given ("en" in Node)
 // Besides the card object's own members, `pull(reader)` and `insert(reader)` take a reader's card out
-// and put a fresh one in (the first reader's when none is named).
+// and put a fresh one in (the first reader's when none is named); `loseService()` and `restoreService()`
+// make the smart-card service go away and come back. A listening page hears each as the extension's
+// card object tells it: "card-removed", "card-inserted" (event.detail.reader names the reader),
+// "service-lost", "service-back" (event.detail.reader is ""), each in a task of its own.
 // The TAC and the sealed OptionData1 have the module's form (hexadecimal of the module's lengths) but
 // not its values: the mock holds neither the card's key nor the bank's.
 import { MEMBERS } from "./members.js";
@@ -25,7 +28,7 @@ const REFUSED = -1001;
 const SITE_REFUSED = 1016;
 // The PC/SC results the mock gives, as the host names them.
 const PCSC = { INVALID_HANDLE: 0x80100003 | 0, NO_SMARTCARD: 0x8010000c | 0, UNKNOWN_READER: 0x80100009 | 0,
-               REMOVED_CARD: 0x80100069 | 0, UNSUPPORTED_FEATURE: 0x8010001f | 0 };
+               REMOVED_CARD: 0x80100069 | 0, UNSUPPORTED_FEATURE: 0x8010001f | 0, NO_SERVICE: 0x8010001d | 0 };
 const OK = 0x9000;
 const HOME_BANK = "961";  // the bank whose cards sign with the page's transaction codes
 const CARD = { issueNo: "96100042", remark: "20".repeat(30), accounts: ["0040000123456789", "0040000987654321"],
@@ -112,6 +115,15 @@ export function installMockCard(script = {}) {
   // decision, the PIN's permit, the kept PIN, the last check code) and the card's own state.
   const values = { InquiryTxnID: "2500", WorkInquiryTxnID: "2500", WorkInquiryTxnID3: "2500", TransferTxnID: "2523",
                    CheckPINLength: 1, CheckPINType: 1 };
+  // The smart-card service (pcscd): while it is away, a call that reaches it answers that it is not
+  // running, and the context and the connection are gone with it (the page connects again once it is back).
+  const service = { lost: false };
+  const serviceGone = () => {
+    session.handle = null;
+    session.context = false;
+    session.verifiedHere = false;
+    return PCSC.NO_SERVICE;
+  };
   const session = { reader: "", keptCard: false, tokenKeyText: "", importChosen: false, context: false, handle: null, site: false, permit: false, kept: "", lastCheckCode: "", verifiedHere: false,
                     noPullPlug: false, login: null };
   // Each reader's card; held() is the one the page's handle is to.
@@ -133,9 +145,12 @@ export function installMockCard(script = {}) {
   const codes = { TaxTxnID: "2531", DonateTxnID: "2563", CHTPAYTxnID: "2563", FIXDEPTxnID: "2590", VMTTxnID: "2560",
                   SubVMTTxnID: "2560" };
 
-  // One command to the card: its status word, or the PC/SC result when the card cannot be asked.
-  const transmit = (answer) => {
+  // One command to the card: its status word, or the PC/SC result when the card cannot be asked. A
+  // selection that begins a read of files or the PIN's change is tried again on a new connection when
+  // the service went away, which then fails with it.
+  const transmit = (answer, reconnects = false) => {
     if (!session.handle) return { ret: PCSC.INVALID_HANDLE };
+    if (service.lost) return { ret: reconnects ? serviceGone() : PCSC.NO_SERVICE };
     if (session.handle.removed) return { ret: PCSC.REMOVED_CARD };
     const sw = answer();
     values.uiSW12 = sw;
@@ -181,6 +196,7 @@ export function installMockCard(script = {}) {
     letGo(0);
     session.verifiedHere = false;
     if (!session.context) return PCSC.INVALID_HANDLE;
+    if (service.lost) return serviceGone();
     const reader = text("baReaderName");
     if (!profile.readers.includes(reader)) return PCSC.UNKNOWN_READER;
     if (!chips[reader].present) return PCSC.NO_SMARTCARD;
@@ -199,7 +215,7 @@ export function installMockCard(script = {}) {
   // every read "no current file".
   const readFile = (file, records, last, store) => {
     if (!session.site) return refuse(1016);
-    const selected = transmit(() => (held().selected ? ((held().file = file), OK) : 0x6a82));
+    const selected = transmit(() => (held().selected ? ((held().file = file), OK) : 0x6a82), true);
     if (selected.ret) return selected.ret;
     let count = 0;
     for (let record = 1; record <= last; record++) {
@@ -416,6 +432,7 @@ export function installMockCard(script = {}) {
   };
   const readerState = () => {
     if (!session.context) return { ret: PCSC.INVALID_HANDLE, present: false };
+    if (service.lost) return { ret: PCSC.NO_SERVICE, present: false };
     if (!profile.readers.includes(text("baReaderName"))) return { ret: PCSC.UNKNOWN_READER, present: false };
     return { ret: 0, present: chips[text("baReaderName")].present };
   };
@@ -484,11 +501,13 @@ export function installMockCard(script = {}) {
         letGo(0);
         session.context = false;
       }
+      if (service.lost) return serviceGone();
       session.context = true;
       return 0;
     },
     ListReaders: () => {
       if (!session.context) return PCSC.INVALID_HANDLE;
+      if (service.lost) return serviceGone();
       profile.readers.forEach((name, i) => { values[`caReader${i + 1}`] = name; });
       if (profile.readers.length < 10) values[`caReader${profile.readers.length + 1}`] = "";
       values.iNoR = profile.readers.length;
@@ -502,8 +521,10 @@ export function installMockCard(script = {}) {
     },
     DisConnectCard: () => {
       const handle = session.handle;
-      letGo(number("iDisConnectType"));
       forgetEveryPin();
+      // The service cannot be told: the connection stays, as pcsc-lite keeps a handle it could not close.
+      if (handle && service.lost) return PCSC.NO_SERVICE;
+      letGo(number("iDisConnectType"));
       return handle ? 0 : PCSC.INVALID_HANDLE;
     },
     FiscListAccounts: () => readAccounts(),
@@ -546,8 +567,9 @@ export function installMockCard(script = {}) {
       });
       return read < 0 ? read : 0;
     },
-    GetCardStatus: () => cardStatus(),
-    CheckCardInsert: () => (readerState().present ? 0 : 1),
+    // The page's own status queries go on on a new context when the service went (the countdown's do not).
+    GetCardStatus: () => (service.lost && session.context ? serviceGone() : cardStatus()),
+    CheckCardInsert: () => (service.lost && session.context ? (serviceGone(), 1) : readerState().present ? 0 : 1),
     GenNBTfrData: () => {
       if (takePermit()) return REFUSED;
       readAccounts();
@@ -592,14 +614,16 @@ export function installMockCard(script = {}) {
     OpenAppointDlg: () => picker("initInfos", true, (records, tail) => firstRecord(records, 1000000 - parseDecimal(tail))),
     DisConnectReader: () => {
       letGo(0);
-      const ret = session.context ? 0 : PCSC.INVALID_HANDLE;
+      const ret = session.context ? (service.lost ? PCSC.NO_SERVICE : 0) : PCSC.INVALID_HANDLE;
       session.context = false;
       forgetEveryPin();
       return ret;
     },
     ReConnectCard: () => {
       let ret = PCSC.INVALID_HANDLE;
-      if (session.handle) {
+      if (session.handle && service.lost) {
+        ret = PCSC.NO_SERVICE;
+      } else if (session.handle) {
         ret = chips[session.handle.reader].present ? 0 : PCSC.NO_SMARTCARD;
         const disposition = session.verifiedHere && number("iResetType") === 0 ? 1 : number("iResetType");
         session.verifiedHere = false;
@@ -618,6 +642,7 @@ export function installMockCard(script = {}) {
       values.pbAttr = "";
       values.pcbAttrLen = 0;
       if (!session.handle) return PCSC.INVALID_HANDLE;
+      if (service.lost) return PCSC.NO_SERVICE;
       return session.handle.removed ? PCSC.REMOVED_CARD : PCSC.UNSUPPORTED_FEATURE;
     },
     CardDetectPullPlug: () => {
@@ -663,7 +688,7 @@ export function installMockCard(script = {}) {
       }
       if (pinState.fault) return refuse(pinState.fault);
       if (!isPinBlock(pin)) return refuse(1001);
-      const selected = transmit(() => (held().selected ? ((held().file = "00C2"), OK) : 0x6a82));
+      const selected = transmit(() => (held().selected ? ((held().file = "00C2"), OK) : 0x6a82), true);
       if (selected.ret) return selected.ret;
       const written = transmit(() => {
         if (held().file !== "00C2") return 0x6986;
@@ -690,14 +715,29 @@ export function installMockCard(script = {}) {
     if (settings.pulledDuring === method) pull(session.handle?.reader);
     return run();
   }
+  // What a listening page hears, as the extension's card object delivers it: later, in a task of its own.
+  const events = new EventTarget();
+  const tell = (event, reader = "") => setTimeout(() => events.dispatchEvent(new CustomEvent(event, { detail: { reader } })), 0);
   // The card taken out of a reader (the first when none is named), and a fresh one put in.
   function pull(reader = profile.readers[0]) {
+    if (chips[reader].present) tell("card-removed", reader);
     chips[reader].present = false;
     if (session.handle?.reader === reader) session.handle.removed = true;
   }
   function insert(reader = profile.readers[0]) {
     if (session.handle?.reader === reader) session.handle.removed = true;
+    if (chips[reader].present) tell("card-removed", reader);
     chips[reader] = newChip();
+    tell("card-inserted", reader);
+  }
+  // The smart-card service going away and coming back (an upgrade restarts pcscd).
+  function loseService() {
+    if (!service.lost) tell("service-lost");
+    service.lost = true;
+  }
+  function restoreService() {
+    if (service.lost) tell("service-back");
+    service.lost = false;
   }
 
   // The code of a method's outcome, as the host classifies it.
@@ -821,10 +861,12 @@ export function installMockCard(script = {}) {
       return answer;
     },
     explain: () => explanation,
-    addEventListener: () => {},
-    removeEventListener: () => {},
+    addEventListener: (type, listener) => events.addEventListener(String(type), listener),
+    removeEventListener: (type, listener) => events.removeEventListener(String(type), listener),
     pull,
     insert,
+    loseService,
+    restoreService,
   };
   globalThis.window = globalThis.window || {};
   globalThis.window.corvaneCard = card;

@@ -89,6 +89,7 @@ SimPcsc::CardHandle* SimPcsc::Usable(PcscHandle card, std::int32_t* result) {
 std::int32_t SimPcsc::EstablishContext(std::uint32_t, PcscHandle* context) {
   std::int32_t result = 0;
   if (Injected("EstablishContext", &result)) return result;
+  if (serviceGone) return pcsc_error::kNoService;
   *context = nextHandle_++;
   contexts_[*context] = true;
   return 0;
@@ -100,6 +101,7 @@ std::int32_t SimPcsc::ReleaseContext(PcscHandle context) {
   if (!contexts_.erase(context)) return pcsc_error::kInvalidHandle;
   // The service lets go of every card the context held, leaving the cards as they are.
   for (auto it = cards_.begin(); it != cards_.end();) it = it->second.context == context ? cards_.erase(it) : std::next(it);
+  if (serviceGone) return pcsc_error::kNoService;
   return 0;
 }
 
@@ -107,6 +109,7 @@ std::int32_t SimPcsc::ListReaders(PcscHandle context, std::size_t maxLength, std
   std::int32_t result = 0;
   if (Injected("ListReaders", &result)) return result;
   if (!contexts_.count(context)) return pcsc_error::kInvalidHandle;
+  if (serviceGone) return pcsc_error::kNoService;
   if (readers_.empty()) return pcsc_error::kNoReaders;
   std::string list;
   for (const auto& r : readers_) list += r.name + '\0';
@@ -121,6 +124,7 @@ std::int32_t SimPcsc::Connect(PcscHandle context, const std::string& reader, std
   std::int32_t result = 0;
   if (Injected("Connect", &result)) return result;
   if (!contexts_.count(context)) return pcsc_error::kInvalidHandle;
+  if (serviceGone) return pcsc_error::kNoService;
   Reader* slot = Find(reader);
   if (slot == nullptr) return pcsc_error::kUnknownReader;
   if (!slot->card) return pcsc_error::kNoSmartcard;
@@ -140,6 +144,7 @@ std::int32_t SimPcsc::Reconnect(PcscHandle card, std::uint32_t shareMode, std::u
   if (Injected("Reconnect", &result)) return result;
   const auto found = cards_.find(card);
   if (found == cards_.end()) return pcsc_error::kInvalidHandle;
+  if (serviceGone) return pcsc_error::kNoService;
   Reader* slot = Find(found->second.reader);
   if (!slot->card) return pcsc_error::kNoSmartcard;
   // A reconnection takes up a card that was pulled and inserted again.
@@ -157,6 +162,7 @@ std::int32_t SimPcsc::Disconnect(PcscHandle card, std::uint32_t disposition) {
   if (Injected("Disconnect", &result)) return result;
   const auto found = cards_.find(card);
   if (found == cards_.end()) return pcsc_error::kInvalidHandle;
+  if (serviceGone) return pcsc_error::kNoService;
   Reader* slot = Find(found->second.reader);
   lastDisposition = disposition;
   if (disposition != 0 && !found->second.removed && slot->card) slot->card->Reset();
@@ -168,6 +174,7 @@ std::int32_t SimPcsc::GetStatusChange(PcscHandle context, std::uint32_t, ReaderS
   std::int32_t result = 0;
   if (Injected("GetStatusChange", &result)) return result;
   if (!contexts_.count(context)) return pcsc_error::kInvalidHandle;
+  if (serviceGone) return pcsc_error::kNoService;
   Reader* slot = Find(state->reader);
   if (slot == nullptr) return pcsc_error::kUnknownReader;
   constexpr std::uint32_t kChanged = 0x2, kEmpty = 0x10;
@@ -186,6 +193,7 @@ std::int32_t SimPcsc::GetStatusChange(PcscHandle context, std::uint32_t, ReaderS
 std::int32_t SimPcsc::GetAttrib(PcscHandle card, std::uint32_t attrId, std::uint8_t* buffer, std::uint32_t* length) {
   std::int32_t result = 0;
   if (Injected("GetAttrib", &result)) return result;
+  if (serviceGone && cards_.count(card)) return pcsc_error::kNoService;
   // pcsc-lite looks at the buffer's length before it asks the reader.
   if (buffer != nullptr && *length > pcsc::kMaxAttribLength) return pcsc_error::kInsufficientBuffer;
   const CardHandle* entry = Usable(card, &result);
@@ -216,6 +224,7 @@ std::int32_t SimPcsc::Control(PcscHandle card, std::uint32_t, const std::uint8_t
   std::int32_t result = 0;
   *outLength = 0;
   if (Injected("Control", &result)) return result;
+  if (serviceGone && cards_.count(card)) return pcsc_error::kNoService;
   if (Usable(card, &result) == nullptr) return result;
   return pcsc_error::kUnsupportedFeature;
 }
@@ -226,6 +235,7 @@ std::int32_t SimPcsc::Transmit(PcscHandle card, std::uint32_t protocol, const st
   const std::uint32_t offered = *responseLength;
   *responseLength = 0;
   if (Injected("Transmit", &result)) return result;
+  if (serviceGone && cards_.count(card)) return pcsc_error::kNoService;
   const CardHandle* entry = Usable(card, &result);
   if (entry == nullptr) return result;
   if (protocol != pcsc::kProtocolT1) return pcsc_error::kProtocolMismatch;

@@ -60,6 +60,9 @@ class SimPcsc : public Pcsc {
   std::vector<std::vector<std::uint8_t>> Sent(const std::string& reader) const;
   std::size_t OpenContexts() const { return contexts_.size(); }
   std::size_t OpenCards() const { return cards_.size(); }
+  // pcscd gone (stopped, or restarting): as pcsc-lite's client answers then, a context or handle it
+  // does not know is invalid, and every other call, a new context's included, finds no service.
+  bool serviceGone = false;
   std::uint32_t lastDisposition = 99;
   std::uint32_t lastInitialization = 99;
   std::uint32_t lastShareMode = 0;

@@ -194,7 +194,14 @@ function session(seed, card) {
   }
   const person = r.pick(["confirms", "confirms", "confirms", "cancels", "lets-the-countdown-run-out", "never-puts-it-back",
                          "pulls-too-soon", "puts-it-back-too-soon"]);
-  return { seed, person, windows: r.pick(["shown", "shown", "shown", "shown", "shown", "shown", "no-display", "no-toolkit", "no-timer"]), steps };
+  const windows = r.pick(["shown", "shown", "shown", "shown", "shown", "shown", "no-display", "no-toolkit", "no-timer"]);
+  // pcscd gone (stopped, or upgraded and not yet back), and what the page does meanwhile. Drawn last:
+  // every seed's session before it stays as it was.
+  if (r.chance(0.2)) {
+    steps.push({ op: "service-lost" });
+    for (let i = 1 + Math.floor(r.next() * 4); i > 0; i--) actions[Math.floor(r.next() * actions.length)]();
+  }
+  return { seed, person, windows, steps };
 }
 
 // The sealed data and the TAC come from keys the mock does not hold: compared by their form.
@@ -216,6 +223,7 @@ async function mocked(one, card) {
       let value;
       if (step.op === "pull") value = (mock.pull(step.reader), null);
       else if (step.op === "insert") value = (mock.insert(step.reader), null);
+      else if (step.op === "service-lost") value = (mock.loseService(), null);
       else if (step.op === "set") value = await mock.set(step.name, step.value);
       else if (step.op === "get") value = await mock.get(step.name);
       else if (step.op === "mth") value = await mock.call(step.name);

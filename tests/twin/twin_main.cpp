@@ -4,7 +4,7 @@
 // Usage: page_twin CARD_PROFILE < sessions > answers
 //   a session: {"person": "confirms"|"cancels"|"lets-the-countdown-run-out"|"never-puts-it-back"|"pulls-too-soon"|
 //               "puts-it-back-too-soon", "windows": "shown"|"no-display"|"no-toolkit"|"no-timer",
-//               "steps": [{"op": "set"|"get"|"mth"|"run"|"pull"|"insert", "name", "value", "inputs", "outputs"}]}
+//               "steps": [{"op": "set"|"get"|"mth"|"run"|"pull"|"insert"|"service-lost", "name", "value", "inputs", "outputs"}]}
 #include <iostream>
 #include <string>
 
@@ -76,6 +76,10 @@ struct Session : CardSession {
     }
     if (op == "insert") {
       Insert(reader);
+      return Json{{"value", nullptr}};
+    }
+    if (op == "service-lost") {
+      pcsc.serviceGone = true;  // to the session's end
       return Json{{"value", nullptr}};
     }
     Json request = step;

@@ -67,13 +67,17 @@ def documented_options():
 
 
 def mock_uses(options):
-    """A page's test using each documented option and value, the card's pull and insert and scramblePin."""
+    """A page's test using each documented option and value, the card's pull and insert, the service lost
+    and back, its events and scramblePin."""
     lines = ['import { installMockCard, scramblePin } from "../mock.mjs";', 'import type { MockCard } from "../mock.mjs";', ""]
     for option, values in options.items():
         for value in values:
             lines.append(f"installMockCard({{ {option}: {value} }});")
     lines += ["const card: MockCard = installMockCard();", "card.pull();", 'card.pull("Corvane Reader 00");', "card.insert();",
-              'card.insert("Corvane Reader 00");', 'const scrambled: string = scramblePin("1234", 123456);', "void scrambled;", ""]
+              'card.insert("Corvane Reader 00");', "card.loseService();", "card.restoreService();",
+              'const told = (event: CustomEvent<{ reader: string }>): void => { void event.detail.reader; };',
+              'card.addEventListener("service-lost", told);', 'card.removeEventListener("service-lost", told);',
+              'const scrambled: string = scramblePin("1234", 123456);', "void scrambled;", ""]
     return "\n".join(lines)
 
 
