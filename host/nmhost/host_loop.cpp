@@ -105,8 +105,9 @@ void HostLoop::Route(Message request, std::unique_lock<std::mutex>& lock) {
       module_.CancelDialogs();
       Note("the page of the dialog left: the dialog ended as cancelled");
     }
-  } else if (auto answer = bridge_.AnswerAtOnce(request)) {
-    // It needs no card: answered now, whatever call runs or window shows.
+  } else if (auto answer = busy_ || !requests_.empty() ? bridge_.AnswerAtOnce(request) : std::optional<std::string>()) {
+    // It needs no card: answered now, whatever call runs, waits or shows a window. On an idle host it
+    // takes its turn, after the check of the host's own files (an upgraded host answers nothing more).
     lock.unlock();
     Send(*answer);
     PageBridge::WipeValues(request);
